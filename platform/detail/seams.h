@@ -41,4 +41,8 @@ using TimeListener = void (*)(void* context, DWORD nowMs);
 int AddTimeListener(TimeListener listener, void* context);
 void RemoveTimeListener(int id);
 
+// backend (headless): the virtual clock. Advancing it runs the time listeners outside the backend's lock.
+void AdvanceVirtualTime(DWORD ms);
+DWORD VirtualNow();
+
 }  // namespace plat::detail
