@@ -47,22 +47,18 @@ TEST_F(RandomTest, RandomIntScalesTheGeneratorValue) {
   struct Case {
     std::int32_t r, n, expected;
   };
+  // clang-format off
   const Case cases[] = {
-      {0, 1, 0},
-      {32767, 1, 0},  // one choice: always 0
-      {16383, 2, 0},
-      {16384, 2, 1},  // the split of two
-      {32767, 2, 1},
-      {0, 2, 0},  //
-      {0, 0, -1},
-      {32767, 0, -1},  // n = 0: always -1
-      {32766, 10, 9},
-      {32767, 10, 9},  // n - 1 gets one more r than the other values
-      {3276, 10, 0},
-      {3277, 10, 1},                    //
-      {32767, 2147483647, 2147483646},  // no overflow at the top of int32
-      {32766, 2147483647, 2147418108},  //
+      {0, 1, 0}, {32767, 1, 0},                // one choice: always 0
+      {16383, 2, 0}, {16384, 2, 1},            // the split of two
+      {0, 2, 0}, {32767, 2, 1},
+      {0, 0, -1}, {32767, 0, -1},              // n = 0: always -1
+      {32766, 10, 9}, {32767, 10, 9},          // n - 1 gets one more r than the other values
+      {3276, 10, 0}, {3277, 10, 1},
+      {32767, 2147483647, 2147483646},         // no overflow at the top of int32
+      {32766, 2147483647, 2147418108},
   };
+  // clang-format on
   for (const auto& c : cases) {
     FixValue(c.r);
     EXPECT_EQ(RandomInt(c.n), c.expected) << "r=" << c.r << " n=" << c.n;
