@@ -81,6 +81,13 @@ constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFFu
 constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFFu); }
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 
+// GDI's raster operations and palette entry, here because both the GDI and the DirectDraw declarations use them.
+constexpr DWORD SRCCOPY = 0x00CC0020u;
+constexpr DWORD SRCPAINT = 0x00EE0086u;
+struct PALETTEENTRY {
+  BYTE peRed, peGreen, peBlue, peFlags;
+};
+
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFFu); }
 constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFFu); }
 constexpr LPARAM MAKELPARAM(unsigned lo, unsigned hi) {
