@@ -72,7 +72,8 @@ BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE search);
 
 // Read-only mapping of a whole file. A zero-length file fails; the view outlives both handles; the file counts as
-// open while any view of it is mapped.
+// open while the mapping handle or any view of it lives. Both calls answer null on failure; a view's offset is a
+// multiple of the page size.
 constexpr DWORD PAGE_READONLY = 0x02;
 constexpr DWORD FILE_MAP_READ = 0x04;
 HANDLE CreateFileMappingA(HANDLE file, void* security, DWORD protect, DWORD sizeHigh, DWORD sizeLow, LPCSTR name);
@@ -93,5 +94,12 @@ bool IsFileInUse(LPCSTR name);
 // Writes data to name through a temporary file in the same folder renamed into place, so a crash never leaves a
 // truncated file. Returns 1 on success.
 BOOL WriteFileAtomically(LPCSTR name, LPCVOID data, SIZE_T size);
+
+namespace detail {
+// Removes the temporary files made by CreateUniqueTempFile that the process has not deleted (nor moved into place
+// with MoveFileExA), whether or not they are still open. StopBackend calls it; an exit hook does it too when the
+// backend never stopped.
+void RemoveProcessTempFiles();
+}  // namespace detail
 
 }  // namespace plat
