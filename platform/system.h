@@ -24,6 +24,8 @@ constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 HANDLE CreateThread(void* security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID param, DWORD flags,
                     DWORD* threadId);
 BOOL SetThreadPriority(HANDLE thread, int priority);
+// The exit code reads STILL_ACTIVE while the thread runs.
+constexpr DWORD STILL_ACTIVE = 259;
 BOOL GetExitCodeThread(HANDLE thread, DWORD* code);
 
 constexpr DWORD WAIT_OBJECT_0 = 0;
