@@ -4,6 +4,7 @@
 #include "image/image.h"
 #include "image/image_jpeg.h"
 #include "image/image_stream.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -54,9 +55,10 @@ bool TImage::LoadFromFile(std::FILE* file, std::int32_t typeId) {
 
 bool TImage::LoadFile(const char* path, std::int32_t typeId) {
   if (path == nullptr) return false;
-  std::FILE* file = OpenImageFile(path);
+  // Through the platform, so a name in the wrong case still finds its file and the registry sees it open.
+  std::FILE* file = plat::OpenCFile(path, "rb");
   if (file == nullptr) return false;
   const bool loaded = LoadFromFile(file, typeId);
-  CloseImageFile(file);
+  plat::CloseCFile(file);
   return loaded;
 }

@@ -4,11 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/types.h>
-
-std::FILE* OpenImageFile(const char* path) { return std::fopen(path, "rb"); }
-
-int CloseImageFile(std::FILE* file) { return std::fclose(file); }
+#include "platform/files.h"
 
 TImageStream::TImageStream(std::int32_t kind) : kind(kind) {}
 
@@ -33,7 +29,7 @@ std::int32_t TImageStream::Close() {
   if (borrowed) return -1;
   std::int32_t result = -1;
   if (kind == STREAM_FILE) {
-    result = CloseImageFile(File());
+    result = plat::CloseCFile(File());
   } else if (kind == STREAM_MEMORY) {
     std::free(handle);
     position = length = capacity = 0;
@@ -113,7 +109,7 @@ std::int32_t TImageStream::GetPos(std::int64_t* out) {
     return 0;
   }
   if (kind != STREAM_FILE) return -1;
-  const off_t at = ftello(File());
+  const long at = std::ftell(File());  // a 64-bit long on the targets we build for
   if (at < 0) return -1;
   *out = at;
   return 0;

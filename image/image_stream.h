@@ -12,10 +12,6 @@
 
 enum : std::int32_t { STREAM_FILE = 0, STREAM_MEMORY = 1 };
 
-// Picture files are opened ("rb") and closed through these, so the platform's registry of open files sees them.
-std::FILE* OpenImageFile(const char* path);
-int CloseImageFile(std::FILE* file);
-
 class TImageStream {
  public:
   explicit TImageStream(std::int32_t kind);

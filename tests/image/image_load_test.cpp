@@ -4,6 +4,7 @@
 #include <string>
 
 #include "image/image.h"
+#include "platform/files.h"
 #include "tests/image/jpeg_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,6 +70,13 @@ TEST_F(ImageLoadTest, MissingFileFailsWithoutTouchingTheErrorText) {
   used.SetErrorText("earlier");
   EXPECT_FALSE(used.LoadFile(Path("missing.jpg").c_str(), IMAGE_TYPE_JPEG));
   EXPECT_STREQ(used.info.errorText, "earlier");
+}
+
+TEST_F(ImageLoadTest, NameInAnotherCaseFindsTheFileWhichIsClosedAfter) {
+  TImage image(IMAGE_TYPE_BMP);
+  ASSERT_TRUE(image.LoadFile(Path("GREY.JPG").c_str(), IMAGE_TYPE_JPEG)) << image.info.errorText;
+  EXPECT_EQ(image.header.biWidth, 6);
+  EXPECT_FALSE(plat::IsFileInUse(Path("grey.jpg").c_str()));
 }
 
 TEST_F(ImageLoadTest, LoadFromFileLeavesTheCallersFileOpen) {
