@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -105,6 +106,9 @@ struct SearchObject final : KernelObject {
   std::vector<WIN32_FIND_DATAA> results;
   std::size_t next = 0;
 };
+
+// Bytes WriteFile may still write, or negative for no limit (SetWriteFileBudget).
+std::atomic<std::int64_t> gWriteBudget{-1};
 
 FileObject* AsFile(HANDLE handle) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
@@ -273,8 +277,15 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, DWORD* written, void* /
   if (written != nullptr) *written = 0;
   FileObject* f = AsFile(file);
   if (f == nullptr || (buffer == nullptr && count != 0)) return 0;
+  DWORD allowed = count;
+  std::int64_t budget = gWriteBudget.load();
+  while (budget >= 0) {
+    allowed = static_cast<DWORD>(std::min<std::int64_t>(count, budget));
+    if (gWriteBudget.compare_exchange_weak(budget, budget - allowed)) break;
+    allowed = count;
+  }
   std::size_t done = 0;
-  const bool ok = WriteAll(f->fd, buffer, count, done);
+  const bool ok = WriteAll(f->fd, buffer, allowed, done) && allowed == count;
   if (written != nullptr) *written = static_cast<DWORD>(done);
   return ok ? 1 : 0;
 }
@@ -626,6 +637,8 @@ void RemoveProcessTempFiles() {
   }
   r.temps.clear();
 }
+
+void SetWriteFileBudget(std::int64_t bytes) { gWriteBudget = bytes; }
 
 }  // namespace detail
 }  // namespace plat

@@ -6,6 +6,7 @@
 // streamed pack member alive. Temporary copies made by CreateUniqueTempFile are removed when the program exits.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -100,6 +101,10 @@ namespace detail {
 // with MoveFileExA), whether or not they are still open. StopBackend calls it; an exit hook does it too when the
 // backend never stopped.
 void RemoveProcessTempFiles();
+
+// Test hook: WriteFile behaves as on a full disk once this many more bytes have been written through it (the write
+// that reaches the limit is cut short and fails). A negative value, the default, turns it off.
+void SetWriteFileBudget(std::int64_t bytes);
 }  // namespace detail
 
 }  // namespace plat

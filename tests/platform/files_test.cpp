@@ -176,6 +176,22 @@ TEST_F(FilesTest, ReadSeekSizeAndTruncate) {
   EXPECT_EQ(GetFileSize(nullptr, nullptr), INVALID_FILE_SIZE);
 }
 
+TEST_F(FilesTest, WriteBudgetMakesWritesFailAsOnAFullDisk) {
+  HANDLE file = CreateFileA(File("full.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  detail::SetWriteFileBudget(5);
+  EXPECT_EQ(WriteFile(file, "abc", 3, &written, nullptr), 1);
+  EXPECT_EQ(WriteFile(file, "defg", 4, &written, nullptr), 0);
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(WriteFile(file, "h", 1, &written, nullptr), 0);
+  EXPECT_EQ(written, 0u);
+  detail::SetWriteFileBudget(-1);
+  EXPECT_EQ(WriteFile(file, "h", 1, &written, nullptr), 1);
+  CloseHandle(file);
+  EXPECT_EQ(dir.read("full.bin"), "abcdeh");
+}
+
 TEST_F(FilesTest, PackScanListsRegularFilesByFoldedNameWithAnyCaseOfTheExtension) {
   for (const char* name : {"b.pak", "A.PAK", "c.Pak", "levels.pakx", "notes.txt", "a.pak.bak", "C.pak"})
     dir.write(name, "x");
