@@ -643,11 +643,3 @@ void SetWriteFileBudget(std::int64_t bytes) { gWriteBudget = bytes; }
 }  // namespace detail
 }  // namespace plat
 
-// Stand-in until the system services land: releases any kernel object. Weak, so theirs takes over.
-namespace plat {
-__attribute__((weak)) BOOL CloseHandle(HANDLE handle) {
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return 0;
-  delete handle;
-  return 1;
-}
-}  // namespace plat
