@@ -1,0 +1,244 @@
+#include "game/level.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "game/game_effects.h"
+#include "game/play_state.h"
+#include "game/progress.h"
+#include "game/saved_file.h"
+#include "game/unlocked_levels.h"
+#include "runtime/random.h"
+
+// Copy of the current level pack's number, kept by the pack catalogue.
+extern std::int32_t gLevelPackNumber;
+
+TLevel* gLevel = nullptr;
+THero* gHero = nullptr;
+
+namespace {
+
+std::unique_ptr<TLevel> gCurrentLevel;
+std::vector<std::unique_ptr<TLevel>> gRetiredLevels;
+
+// Looks of enemy1 by theme, for the coin 0 and 1.
+constexpr std::int32_t kEnemy1Looks[5][2] = {{1, 3}, {0, 1}, {0, 3}, {2, 3}, {1, 2}};
+
+// The 15th, 30th, 45th .. flat wall of a file gets the next decoration, 1..7 and round again.
+constexpr std::int32_t kWallsPerDecoration = 14;
+constexpr std::int32_t kDecorations = 7;
+
+}  // namespace
+
+TLevel::TLevel() {
+  gEndLatch = 0;
+  gPanelKeyLock = 0;
+}
+
+TLevel::~TLevel() = default;
+
+bool TLevel::Load(const char* path, std::string* error) {
+  std::vector<std::uint8_t> bytes;
+  if (path == nullptr || !ReadSavedFile(path, kMaxLevelFileSize, bytes)) {
+    if (error != nullptr) *error = "level file cannot be opened";
+    return false;
+  }
+  TLevelParseResult parsed = ParseLevelFile(bytes);
+  if (!parsed.level) {
+    if (error != nullptr) *error = parsed.error;
+    return false;
+  }
+  Build(*parsed.level, gLevelIndex);
+  return true;
+}
+
+void TLevel::Build(const TLevelData& d, std::int32_t levelIndexForTheme) {
+  width = d.width;
+  height = d.height;
+  blockCols = d.BlockCols();
+  blockRows = d.BlockRows();
+  const std::int32_t theme = ((levelIndexForTheme % 5) + 5) % 5;
+
+  cells.assign(d.cells.size(), TCell{});
+  blocks.assign(d.blocks.size(), TBlock{});
+  caughtStamp_.assign(cells.size(), 0);
+  blastStamp_ = 0;
+  caught_.clear();
+
+  // The random draws of the looks come first, in file order, before those of the first frames.
+  std::int32_t wallCounter = 0;
+  std::int32_t decoration = 1;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    TCell& c = cells[i];
+    c.kind = d.cells[i].kind;
+    if (KindHasParam(c.kind)) c.param = d.cells[i].param;
+    if (c.kind == CELL_WALL && c.param == 3 && ++wallCounter > kWallsPerDecoration) {
+      wallCounter = 0;
+      c.variant = decoration;
+      decoration = decoration == kDecorations ? 1 : decoration + 1;
+    } else if (c.kind == CELL_MINERAL) {
+      c.variant = c.param <= 2 ? RandomInt(2) : 0;
+    } else if (c.kind == CELL_ENEMY4) {
+      c.param = RandomInt(4);
+    } else if (c.kind == CELL_ENEMY1) {
+      c.param = kEnemy1Looks[theme][RandomInt(2)];
+    }
+  }
+  for (std::size_t i = 0; i < blocks.size(); ++i) blocks[i].kind = d.blocks[i];
+
+  const std::int32_t c = d.startCol;
+  const std::int32_t r = d.startRow;
+  goldGoalOn = d.goldGoalOn;
+  goldGoal = d.goldGoal;
+  enemyGoalOn = d.enemyGoalOn;
+  enemyGoal = d.enemyGoal;
+  std::copy(d.unused.begin(), d.unused.end(), unusedParams);
+
+  if (gCellSize == 20) {
+    originCol = width - c < 20 ? c - 10 : c - 3;
+    originRow = height - r < 15 ? r - 12 : r - 3;
+  } else {
+    originCol = width - c < 13 ? c - 12 : c - 8;
+    originRow = height - r < 8 ? r - 7 : r - 8;
+  }
+  originCol = std::max(originCol, 0);
+  originRow = std::max(originRow, 0);
+  gBlockOriginX = originCol / 5;
+  gBlockOriginY = originRow / 5;
+
+  InitCells();
+  UpdateBlockPositions();
+
+  hero = std::make_unique<THero>(c, r, 0, 0);
+  hero->viewCol = c - originCol;
+  hero->viewRow = r - originRow;
+  if (gLevel == this) gHero = hero.get();
+
+  CountCells();
+  const std::int32_t weapon = std::clamp<std::int32_t>(gCurrentWeapon, 0, gWeaponHudRows.size() - 1);
+  gWeaponPointerY = gWeaponHudRows[weapon].y + 6;
+}
+
+void TLevel::InitCells() {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    TCell& c = cells[i];
+    c.row = static_cast<std::int32_t>(i / width);
+    c.col = static_cast<std::int32_t>(i) - c.row * width;
+    // A shot from a file keeps the flags of a new cell: it flies, but never explodes.
+    if (IsListedKind(c.kind) && c.kind != CELL_SHOT) {
+      const TKindFlags f = KindFlags(c.kind);
+      c.falls = f.falls;
+      c.rolls = f.rolls;
+      c.solid = f.solid;
+      c.destructible = f.destructible;
+      c.enemy = f.enemy;
+    }
+    if (IsEnemyKind(c.kind)) ++enemiesAtStart;
+    switch (c.kind) {
+      case CELL_STONE:
+      case CELL_SLEEPER:
+        c.frame = RandomInt(5);
+        break;
+      case CELL_GOLD:
+        c.frame = RandomInt(40);
+        break;
+      case CELL_BOMB:
+        c.frame = RandomInt(10);
+        break;
+      case CELL_MINE:
+        c.frame = RandomInt(7);
+        break;
+      case CELL_HEART:
+        c.frame = RandomInt(2);
+        break;
+      case CELL_MINERAL:
+        if (c.param >= 0 && c.param < kMineralSubtypes) c.frame = RandomInt(MINERAL_ANIM_FRAMES[c.param]);
+        break;
+      case CELL_WEAPON_PACK:
+        if (c.param >= 0 && c.param < kPackSubtypes) c.frame = RandomInt(PACK_ANIM_FRAMES[c.param]);
+        break;
+      case CELL_TRIGGER:
+        c.frame = RandomInt(TRIGGER_ANIM_FRAMES[0]);
+        break;
+      default:
+        break;
+    }
+  }
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    TBlock& b = blocks[i];
+    b.row = static_cast<std::int32_t>(i / blockCols);
+    b.col = static_cast<std::int32_t>(i) - b.row * blockCols;
+  }
+}
+
+void TLevel::UpdateCellViewPositions() {
+  for (TCell& c : cells) {
+    c.viewCol = c.col - originCol;
+    c.viewRow = c.row - originRow;
+  }
+}
+
+void TLevel::UpdateBlockPositions() {
+  for (TBlock& b : blocks) {
+    b.viewCol = b.col - gBlockOriginX;
+    b.viewRow = b.row - gBlockOriginY;
+  }
+}
+
+void TLevel::CountCells() {
+  std::int32_t enemies = 0;
+  std::int32_t gold = 0;
+  for (const TCell& c : cells) {
+    enemies += c.enemy == 1;
+    gold += c.kind == CELL_GOLD;
+  }
+  enemiesAlive = enemies;
+  goldLeft = gold;
+}
+
+void TLevel::CheckGoals() {
+  if (hero == nullptr || hero->dead) return;
+  CountCells();
+  hero->enemiesDestroyed = enemiesAtStart - enemiesAlive;
+  const bool goldMet = goldGoalOn == 0 || (goldGoalOn == 1 && hero->goldCollected >= goldGoal);
+  const bool enemiesMet = enemyGoalOn == 0 || (enemyGoalOn == 1 && hero->enemiesDestroyed >= enemyGoal);
+  if (!goldMet || !enemiesMet) return;
+  gLevelDoneState = LEVEL_GOALS_MET;
+  gPaused = 1;
+  PlayGameEffect(GameEffect::Winner01);
+  gUnlockedLevels.OnLevelCompleted(gLevelPackNumber, gLevelIndex);
+}
+
+void TLevel::MoveObject(std::int32_t from, std::int32_t direction) {
+  std::int64_t to = from;
+  switch (direction) {
+    case DIR_LEFT: to -= 1; break;
+    case DIR_UP: to -= width; break;
+    case DIR_RIGHT: to += 1; break;
+    case DIR_DOWN: to += width; break;
+    default: return;
+  }
+  if (!InGrid(from) || !InGrid(to)) return;
+  TCell& target = cells[static_cast<std::size_t>(to)];
+  target = cells[from];
+  cells[from].Clear(0);
+  target.StartMove(direction);
+}
+
+std::int64_t TLevel::HeroIndex() const {
+  if (hero == nullptr) return -1;
+  return static_cast<std::int64_t>(hero->row) * width + hero->col;
+}
+
+void SetCurrentLevel(std::unique_ptr<TLevel> level) {
+  if (gCurrentLevel) gRetiredLevels.push_back(std::move(gCurrentLevel));
+  gCurrentLevel = std::move(level);
+  gLevel = gCurrentLevel.get();
+  gHero = gLevel != nullptr ? gLevel->hero.get() : nullptr;
+}
+
+void ReleaseRetiredLevels() { gRetiredLevels.clear(); }
+
+std::size_t RetiredLevelCount() { return gRetiredLevels.size(); }
+
+void BackupProgress() { gProgressAtLevelStart = gProgress; }

@@ -1,0 +1,111 @@
+// The level being played or previewed: the cell grid, the background blocks, the view, the goals and counters,
+// and the world rules that run on them once per play frame (enemies, physics, blasts).
+//
+// There is one current level, gLevel, with its hero gHero; StartLevel (start_level.h) replaces both. A replaced
+// level is retired rather than deleted, because the play frame that called StartLevel may still be running on
+// it; the frame routine frees retired levels with ReleaseRetiredLevels once that frame has ended.
+//
+// Grid: cells are addressed by one index, row x width + column; neighbours are index - 1, + 1, - width, + width,
+// so the ends of rows wrap into the neighbouring row (shipped levels have a wall frame that hides this).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/block.h"
+#include "game/cell.h"
+#include "game/hero.h"
+#include "game/level_file.h"
+
+class TLevel {
+ public:
+  // An empty level; also resets the play frame's end latch and panel-key lock.
+  TLevel();
+  virtual ~TLevel();
+  TLevel(const TLevel&) = delete;
+  TLevel& operator=(const TLevel&) = delete;
+
+  // Reads and builds a level file; false (and the level unchanged) when it cannot be opened or is refused.
+  bool Load(const char* path, std::string* error = nullptr);
+  // Builds the level from parsed data: cells with their looks and random first frames, blocks, goals, the view
+  // origin for the current gCellSize, a new hero at the start cell, the counters. levelIndexForTheme picks the
+  // theme (index mod 5) that decides the looks of enemy1.
+  void Build(const TLevelData& data, std::int32_t levelIndexForTheme);
+
+  void InitCells();
+  void UpdateCellViewPositions();
+  void UpdateBlockPositions();
+  void CountCells();
+  // After every collection and blast: goals met -> level done, "winner01" and the unlock of the next level.
+  void CheckGoals();
+
+  // The move protocol, the only way objects move: copy into the neighbour in direction, clear, start the slide.
+  void MoveObject(std::int32_t from, std::int32_t direction);
+
+  // Blasts (a blast is worked out completely in one call; the animation runs on in the drawing).
+  void Explode(std::int32_t index);  // 3 x 3 with a chain reaction of 50 rounds
+  void ExplodePair(std::int32_t first, std::int32_t second, std::int32_t style);  // first 0 = none; 10 rounds
+  void ExplodeOne(std::int32_t index);          // one cell of grass, stone or an explosive kind, no chain
+  void ExplodeVisibleArea(std::int32_t index);  // single-cell blasts over the view shrunk by 3; index unused
+  void WakeSleepers(std::int32_t index);        // sleepers on the ring at distance 2 start waking
+
+  // The parts every blast is made of, also for the hero's death blast: catch cells, let the explosive ones pass
+  // the blast on, then empty what was caught.
+  void BeginBlast();
+  // blast = 1, state reset with the kind kept, explosion restarted; remembered as caught by this blast.
+  void CatchCell(std::int32_t index);
+  // Chain rounds over indexes 0 .. width x height - 2: every caught cell of an explosive kind (and of the shot,
+  // when shotsPassOn) catches its destructible neighbours.
+  void RunChainRounds(std::int32_t rounds, bool shotsPassOn);
+  bool CaughtInBlast(std::int32_t index) const;
+  // Empties every caught cell with index 0 .. width x height - 2; blast and the explosion fields stay.
+  void ClearCaughtCells();
+
+  void UpdatePhysics();
+  void UpdateEnemies();
+  void MoveEnemy(std::int32_t direction, std::int32_t index);
+
+  bool InGrid(std::int64_t index) const { return index >= 0 && index < static_cast<std::int64_t>(cells.size()); }
+  // The hero's cell index (row x width + column); outside the grid when the hero is dead or missing.
+  std::int64_t HeroIndex() const;
+
+  std::int32_t width = 0, height = 0;
+  std::int32_t viewWidth = 0, viewHeight = 0;
+  std::int32_t originCol = 0, originRow = 0;
+  std::int32_t scrollX = 0, scrollY = 0;
+  std::int32_t scrolling = 0, scrollDir = 0;
+  std::int32_t enemiesAlive = 0;
+  std::int32_t enemiesAtStart = 0;
+  std::int32_t goldLeft = 0;
+  std::int32_t levelIndex = 0;
+  std::int32_t heroDead = 0;
+  std::int32_t levelDone = 0;
+  std::int32_t goldGoalOn = 0, goldGoal = 0, enemyGoalOn = 0, enemyGoal = 0;
+  std::int32_t unusedParams[3] = {0, 0, 0};
+  std::int32_t blockCols = 0, blockRows = 0;
+  std::vector<TCell> cells;
+  std::vector<TBlock> blocks;
+  std::unique_ptr<THero> hero;
+
+ private:
+  void CheckTntAndHero(bool tntFirst);
+
+  // Cells caught by the blast being worked out: caughtStamp_[i] == blastStamp_.
+  std::vector<std::uint32_t> caughtStamp_;
+  std::uint32_t blastStamp_ = 0;
+  std::vector<std::int32_t> caught_;
+};
+
+extern TLevel* gLevel;
+extern THero* gHero;
+
+// Makes level the current one (gLevel, and its hero gHero); the previous level is retired, not deleted.
+void SetCurrentLevel(std::unique_ptr<TLevel> level);
+// Frees the retired levels and their heroes; the frame routine calls it after each frame has ended.
+void ReleaseRetiredLevels();
+std::size_t RetiredLevelCount();
+
+// gProgressAtLevelStart = gProgress, every field.
+void BackupProgress();

@@ -1,0 +1,124 @@
+// The physics pass: objects fall, roll and fly, landings and impacts explode, timed charges go off and landings
+// sound. The rules run in a fixed order on each visited cell, each on the state the ones before it left; the
+// scan order (increasing index) and the moving flag of a moved object keep every object to one cell per pass.
+#include "game/game_effects.h"
+#include "game/level.h"
+
+namespace {
+
+constexpr std::int32_t kTimedChargeFuse = 3000;
+
+bool Flies(std::int32_t kind) { return kind == CELL_PROJECTILE || kind == CELL_SHOT; }
+
+void PlayLandingSound(const TCell& c) {
+  if (c.kind == CELL_STONE) {
+    PlayGameEffect(GameEffect::StoneFall);
+  } else if (c.kind == CELL_GOLD) {
+    PlayGameEffect(GameEffect::NuggetFall);
+  }
+}
+
+}  // namespace
+
+void TLevel::UpdatePhysics() {
+  const std::int64_t w = width;
+  // The first row, the first cell of the second row and the last two rows are never visited, which keeps every
+  // neighbour of a visited cell inside the grid.
+  const std::int64_t last = w * (height - 2) - 1;
+  const std::int64_t h = HeroIndex();
+  auto heroExposed = [&] { return hero != nullptr && !hero->dead && !hero->shielded; };
+  auto target = [&](std::int64_t i, std::int32_t dir) -> std::int64_t {
+    switch (dir) {
+      case DIR_LEFT: return i - 1;
+      case DIR_UP: return i - w;
+      case DIR_RIGHT: return i + 1;
+      case DIR_DOWN: return i + w;
+      default: return -1;
+    }
+  };
+  auto blocks = [&](std::int64_t t) { return t >= 0 && (cells[t].solid != 0 || cells[t].kind == CELL_MINE); };
+
+  for (std::int64_t i = w + 1; i <= last; ++i) {
+    TCell& c = cells[i];
+    // Most cells hold nothing any rule acts on.
+    if (c.falls == 0 && c.rolls == 0 && c.arrived != 1 && !Flies(c.kind) && c.kind != CELL_GRENADE &&
+        c.kind != CELL_TIMED_CHARGE) {
+      continue;
+    }
+    const TCell& below = cells[i + w];
+
+    // 1. Crushing the hero: only an object that has just arrived above him.
+    if (c.falls != 0 && below.kind == CELL_EMPTY && i + w == h && !Flies(c.kind) && c.kind != CELL_BOMB &&
+        c.moving == 0 && c.arrived == 1 && heroExposed()) {
+      hero->Hit();
+    }
+    // 2. Landing on an enemy or a mine.
+    if (c.falls != 0 && (below.enemy != 0 || below.kind == CELL_MINE) && c.moving == 0 && c.dir == DIR_DOWN &&
+        c.arrived == 1) {
+      Explode(static_cast<std::int32_t>(i + w));
+    }
+    // 3. A bomb landing on something solid, a mine or the hero.
+    if (c.kind == CELL_BOMB && c.falls != 0 && (below.solid != 0 || below.kind == CELL_MINE || i + w == h) &&
+        c.moving == 0 && c.dir == DIR_DOWN && c.arrived == 1) {
+      Explode(static_cast<std::int32_t>(i));
+    }
+    // 4. Impact of a projectile or a shot.
+    if (Flies(c.kind) && c.falls != 0 && c.moving == 0) {
+      const std::int64_t t = target(i, c.dir);
+      if (blocks(t)) {
+        if (c.kind == CELL_PROJECTILE) {
+          Explode(static_cast<std::int32_t>(i));
+        } else {
+          ExplodePair(static_cast<std::int32_t>(i), static_cast<std::int32_t>(t), 0);
+        }
+      }
+    }
+    // 5. Rollers sliding into the cells above-left and above-right.
+    const TCell& aboveLeft = cells[i - w - 1];
+    const TCell& aboveRight = cells[i - w + 1];
+    const bool passesAboveLeft = aboveLeft.rolls != 0 && aboveLeft.moving != 0 && aboveLeft.dir == DIR_LEFT;
+    const bool passesAboveRight = aboveRight.rolls != 0 && aboveRight.moving != 0 && aboveRight.dir == DIR_RIGHT;
+
+    // 6. Movement: the first case that applies.
+    if (Flies(c.kind)) {
+      if (c.moving == 0) {
+        const std::int64_t t = target(i, c.dir);
+        if (t >= 0 && cells[t].kind == CELL_EMPTY) MoveObject(static_cast<std::int32_t>(i), c.dir);
+      }
+    } else if (c.falls != 0 && below.kind == CELL_EMPTY && i + w != h && c.moving == 0) {
+      MoveObject(static_cast<std::int32_t>(i), DIR_DOWN);
+    } else if (c.rolls != 0 && cells[i + w - 1].kind == CELL_EMPTY && cells[i - 1].kind == CELL_EMPTY &&
+               (below.falls != 0 || (below.kind == CELL_WALL && (below.param == 0 || below.param == 1))) &&
+               c.moving == 0 && i + w - 1 != h && i - 1 != h && !passesAboveLeft) {
+      MoveObject(static_cast<std::int32_t>(i), DIR_LEFT);
+    } else if (c.rolls != 0 && cells[i + w + 1].kind == CELL_EMPTY && cells[i + 1].kind == CELL_EMPTY &&
+               (below.falls != 0 || (below.kind == CELL_WALL && (below.param == 1 || below.param == 2))) &&
+               c.moving == 0 && i + w + 1 != h && i + 1 != h && !passesAboveRight) {
+      MoveObject(static_cast<std::int32_t>(i), DIR_RIGHT);
+    } else if (c.kind == CELL_GRENADE && c.moving == 0) {
+      const std::int64_t t = target(i, c.dir);
+      if ((c.dir == DIR_LEFT || c.dir == DIR_RIGHT) && c.arrived == 0 && cells[t].kind == CELL_EMPTY && t != h) {
+        if (below.enemy != 0) {
+          Explode(static_cast<std::int32_t>(i));
+        } else {
+          MoveObject(static_cast<std::int32_t>(i), c.dir);
+        }
+      } else if (c.falls != 0 && c.arrived == 1 && c.dir != DIR_UP && blocks(t)) {
+        Explode(static_cast<std::int32_t>(i));
+      }
+    }
+
+    // 7. A timed charge goes off.
+    if (c.kind == CELL_TIMED_CHARGE && PeriodPassed(c.fuseStart, kTimedChargeFuse)) Explode(static_cast<std::int32_t>(i));
+    // 8. An object that rolls on at once after landing sounds once, as the roll starts.
+    if (c.moving != 0 && c.arrived == 1 && (c.offsetX > 35 || c.offsetX < -37) && c.prevDir == DIR_DOWN &&
+        c.dir != DIR_DOWN) {
+      PlayLandingSound(c);
+    }
+    // 9. Coming to rest.
+    if (c.moving == 0 && c.arrived == 1) {
+      if (c.dir == DIR_DOWN) PlayLandingSound(c);
+      c.arrived = 0;
+    }
+  }
+}
