@@ -91,6 +91,23 @@ void JpegTermDestination(j_compress_ptr cinfo) {
   if (m.stream.Flush() != 0) ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
+// One decoded line into one image row, for the lines that do not fit a row as they come: CMYK (4 samples in, 3
+// bytes out) and odd component counts wider than the row. Kept out of the function that marks the return point,
+// where the compiler must assume any call may come back through the jump and optimises little.
+[[gnu::noinline]] void StoreLine(const JSAMPLE* __restrict in, std::size_t lineBytes, int components,
+                                 std::uint8_t* __restrict out, std::size_t stride) {
+  if (components != 4) {
+    std::memcpy(out, in, std::min(lineBytes, stride));
+    return;
+  }
+  for (std::size_t x = 0; 4 * x + 4 <= lineBytes && 3 * x + 3 <= stride; ++x) {
+    const unsigned c = in[4 * x], m = in[4 * x + 1], y = in[4 * x + 2], k = in[4 * x + 3];
+    out[3 * x] = static_cast<std::uint8_t>(y * k / 255);
+    out[3 * x + 1] = static_cast<std::uint8_t>(m * k / 255);
+    out[3 * x + 2] = static_cast<std::uint8_t>(c * k / 255);
+  }
+}
+
 // Between the return point and the library calls only trivially destructible objects live here, and nothing that
 // changes after the mark is read after a jump: everything the failure path needs is in state.
 bool RunDecoder(TImageJpeg& image, TJpegStreamManager& manager, JpegDecodeState& state) {
@@ -106,6 +123,9 @@ bool RunDecoder(TImageJpeg& image, TJpegStreamManager& manager, JpegDecodeState&
   jpeg_create_decompress(&cinfo);
   JpegAttachSource(&cinfo, manager);
   jpeg_read_header(&cinfo, TRUE);
+  // Colour pictures are stored blue, green, red. The library can deliver that order itself, which spares a pass over
+  // every pixel; the rows come out as the red-blue exchange of its default output would leave them.
+  if (cinfo.out_color_space == JCS_RGB) cinfo.out_color_space = JCS_EXT_BGR;
 
   // The picture is made before decompression starts, so a header with absurd dimensions is refused before the
   // library allocates anything in proportion to them.
@@ -121,32 +141,18 @@ bool RunDecoder(TImageJpeg& image, TJpegStreamManager& manager, JpegDecodeState&
 
   jpeg_start_decompress(&cinfo);
   const std::size_t lineBytes = std::size_t{cinfo.output_width} * static_cast<std::size_t>(components);
-  JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                               static_cast<JDIMENSION>(lineBytes), 1);
   const auto stride = static_cast<std::size_t>(image.info.stride);
-  const std::int32_t width = image.header.biWidth;
+  // Lines that fit a row as they come are decoded straight into it; the others go through one sample row.
+  const bool direct = components != 4 && lineBytes <= stride;
+  JSAMPARRAY line = direct ? nullptr
+                           : (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                        static_cast<JDIMENSION>(lineBytes), 1);
+  // The first line decoded is the top of the picture: the last row of the block.
   std::int32_t rowIndex = image.header.biHeight - 1;
   while (cinfo.output_scanline < cinfo.output_height && rowIndex >= 0) {
-    if (jpeg_read_scanlines(&cinfo, line, 1) != 1) break;
-    const JSAMPLE* in = line[0];
-    std::uint8_t* out = image.info.bits + static_cast<std::size_t>(rowIndex) * stride;
-    if (components == 4) {
-      for (std::size_t x = 0; 4 * x + 4 <= lineBytes && 3 * x + 3 <= stride; ++x) {
-        const unsigned c = in[4 * x], m = in[4 * x + 1], y = in[4 * x + 2], k = in[4 * x + 3];
-        out[3 * x] = static_cast<std::uint8_t>(y * k / 255);
-        out[3 * x + 1] = static_cast<std::uint8_t>(m * k / 255);
-        out[3 * x + 2] = static_cast<std::uint8_t>(c * k / 255);
-      }
-    } else if (components == 3) {
-      // Red, green, blue from the library; the rows hold blue, green, red.
-      for (std::int32_t x = 0; x < width; ++x) {
-        out[3 * x] = in[3 * x + 2];
-        out[3 * x + 1] = in[3 * x + 1];
-        out[3 * x + 2] = in[3 * x];
-      }
-    } else {
-      std::memcpy(out, in, std::min(lineBytes, stride));
-    }
+    JSAMPROW row = image.info.bits + static_cast<std::size_t>(rowIndex) * stride;
+    if (jpeg_read_scanlines(&cinfo, direct ? &row : line, 1) != 1) break;
+    if (!direct) StoreLine(line[0], lineBytes, components, row, stride);
     if (rowIndex > 0) --rowIndex;
   }
   jpeg_finish_decompress(&cinfo);

@@ -38,6 +38,19 @@ JpegPicture MakeRampPicture(int width, int height, JpegKind kind) {
   return picture;
 }
 
+JpegPicture MakeDetailedPicture(int width, int height) {
+  JpegPicture picture = MakeRampPicture(width, height, JpegKind::Rgb);
+  std::uint32_t noise = 12345;
+  for (std::size_t i = 0; i < picture.samples.size(); ++i) {
+    noise = noise * 1103515245u + 12345u;
+    const int pixel = static_cast<int>(i / 3);
+    const int stripes = ((pixel % width) / 7 + (pixel / width) / 5) % 2 == 0 ? 40 : 0;
+    const int v = picture.samples[i] + stripes + static_cast<int>((noise >> 16) % 24) - 32;
+    picture.samples[i] = static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+  }
+  return picture;
+}
+
 std::string EncodeJpeg(const JpegPicture& picture, const JpegOptions& options,
                        const std::function<void(jpeg_compress_struct&)>& attach) {
   jpeg_compress_struct cinfo;
@@ -60,12 +73,13 @@ std::string EncodeJpeg(const JpegPicture& picture, const JpegOptions& options,
                                                          : JCS_CMYK;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, options.quality, TRUE);
-  // No chroma subsampling: colour edges stay sharp enough to compare within a small tolerance.
-  for (int c = 0; c < cinfo.num_components; ++c) {
+  // Without chroma subsampling colour edges stay sharp enough to compare within a small tolerance.
+  for (int c = 0; c < cinfo.num_components && !options.subsampleChroma; ++c) {
     cinfo.comp_info[c].h_samp_factor = 1;
     cinfo.comp_info[c].v_samp_factor = 1;
   }
   if (options.progressive) jpeg_simple_progression(&cinfo);
+  cinfo.restart_in_rows = options.restartRows;
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPLE*>(

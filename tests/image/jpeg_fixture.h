@@ -26,10 +26,14 @@ int ComponentsOf(JpegKind kind);
 
 // Smooth ramps that differ per channel and per direction, so a turned, mirrored or channel-swapped result shows.
 JpegPicture MakeRampPicture(int width, int height, JpegKind kind);
+// Ramps with fine detail over them, which cost a decoder what a drawn background does.
+JpegPicture MakeDetailedPicture(int width, int height);
 
 struct JpegOptions {
   int quality = 100;
   bool progressive = false;
+  int restartRows = 0;  // a restart marker every so many rows of blocks; 0 for none
+  bool subsampleChroma = false;  // the library's usual 2 x 2 colour sampling, as picture tools write it
 };
 
 // The file's bytes. With attach given, attach sets the compressor's destination and the result is empty.

@@ -1,0 +1,126 @@
+// Decoding an 800 x 600 baseline JPEG into a TImage, beside libjpeg decoding the same file into a plain buffer.
+// The reader adds its stream, the bottom-up row order and the blue-green-red exchange; the ratio printed at the
+// end says what those cost (goal: within 1.2 of the bare decode).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/image.h"
+#include "tests/image/jpeg_fixture.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// The picture lives in a file, as the game's do; both decoders read it through a C stream.
+class PictureFile {
+ public:
+  PictureFile() {
+    const std::string name = "qb-jpeg-bench-" + std::to_string(std::random_device{}()) + ".jpg";
+    path_ = (std::filesystem::temp_directory_path() / name).string();
+    qbtest::JpegOptions options;
+    options.quality = 85;
+    options.subsampleChroma = true;
+    const std::string bytes = qbtest::EncodeJpeg(qbtest::MakeDetailedPicture(kWidth, kHeight), options);
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
+    std::fclose(file);
+    size_ = bytes.size();
+  }
+  ~PictureFile() { std::filesystem::remove(path_); }
+  const char* path() const { return path_.c_str(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::string path_;
+  std::size_t size_ = 0;
+};
+
+const PictureFile& Picture() {
+  static const PictureFile file;
+  return file;
+}
+
+void BM_LibjpegPlainDecode(benchmark::State& state) {
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(Picture().path(), "rb");
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, file);
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    const std::size_t lineBytes = std::size_t{cinfo.output_width} * cinfo.output_components;
+    std::vector<std::uint8_t> pixels(lineBytes * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = pixels.data() + cinfo.output_scanline * lineBytes;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(file);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kWidth * kHeight * 3);
+}
+BENCHMARK(BM_LibjpegPlainDecode)->Unit(benchmark::kMillisecond);
+
+void BM_ImageLoadFile(benchmark::State& state) {
+  for (auto _ : state) {
+    TImage image(IMAGE_TYPE_BMP);
+    if (!image.LoadFile(Picture().path(), IMAGE_TYPE_JPEG)) state.SkipWithError(image.info.errorText);
+    benchmark::DoNotOptimize(image.info.bits);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kWidth * kHeight * 3);
+}
+BENCHMARK(BM_ImageLoadFile)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time so that the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // Repetitions of one benchmark are averaged.
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      Time& t = times_[run.run_name.function_name];
+      t.sum += run.GetAdjustedRealTime();
+      ++t.count;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio(const std::string& name, const std::string& baseline) const {
+    const auto a = times_.find(name);
+    const auto b = times_.find(baseline);
+    if (a == times_.end() || b == times_.end() || b->second.sum <= 0) return;
+    std::printf("%s / %s = %.3f\n", name.c_str(), baseline.c_str(),
+                (a->second.sum / a->second.count) / (b->second.sum / b->second.count));
+  }
+
+ private:
+  struct Time {
+    double sum = 0;
+    int count = 0;
+  };
+  std::map<std::string, Time> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::printf("picture: %d x %d baseline JPEG, %zu bytes\n", kWidth, kHeight, Picture().size());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("BM_ImageLoadFile", "BM_LibjpegPlainDecode");
+  benchmark::Shutdown();
+  return 0;
+}
