@@ -1,5 +1,6 @@
 // The sdl backend without a real screen: SDL's dummy video driver stands in for one, and a driver that does not
 // exist stands for a machine without a display.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,6 +70,68 @@ TEST_F(SdlBackend, WithoutADisplayTheWindowExistsButTheDisplayIsRefused) {
   EXPECT_EQ(gSeen, std::vector<UINT>{WM_ACTIVATE}) << "the game's loop still gets going and reports the failure";
   EXPECT_EQ(MessageBoxA(hwnd, "DirectDrawCreateEx FAILED", "Quillarbo v.1.0", MB_OK), IDOK);
   ASSERT_EQ(headless::MessageBoxes().size(), 1u) << "recorded under either backend";
+}
+
+// SDL events pushed into SDL's own queue come out as the window's messages. The dummy driver's desktop is
+// 1024 x 768, so the full-screen window maps its points onto the picture at 1.28 pixels a pixel.
+TEST_F(SdlBackend, SdlEventsBecomeWindowMessages) {
+  HWND hwnd = Start("dummy");
+  ASSERT_NE(hwnd, nullptr);
+  ShowWindow(hwnd, SW_SHOW);
+  int w = 0, h = 0;
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  ASSERT_NE(window, nullptr);
+  SDL_GetWindowSize(window, &w, &h);
+  ASSERT_EQ(w * 3, h * 4) << "a 4:3 desktop, no bars";
+
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_A;
+  push(e);
+  e.key.repeat = 1;
+  push(e);
+  e = {};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = w / 2;
+  e.motion.y = h - 1;
+  push(e);
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = w + 50;
+  e.button.y = 0;
+  push(e);
+  e = {};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  push(e);
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(e);
+  e = {};
+  e.type = SDL_QUIT;
+  push(e);
+
+  gSeen.clear();
+  std::vector<MSG> got;
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) got.push_back(m);
+  ASSERT_EQ(got.size(), 8u);
+  EXPECT_EQ(got[0].message, WM_KEYDOWN);
+  EXPECT_EQ(got[0].wParam, static_cast<WPARAM>('A'));
+  EXPECT_EQ(got[0].lParam & (LPARAM{1} << 30), 0);
+  EXPECT_NE(got[1].lParam & (LPARAM{1} << 30), 0) << "SDL's repeat is the previous-state bit";
+  EXPECT_EQ(got[2].message, WM_MOUSEMOVE);
+  EXPECT_EQ(GET_X_LPARAM(got[2].lParam), 400);
+  EXPECT_EQ(GET_Y_LPARAM(got[2].lParam), 599);
+  EXPECT_EQ(got[3].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(GET_X_LPARAM(got[3].lParam), 799);
+  EXPECT_EQ(got[4].message, WM_LBUTTONUP) << "minimised with the button down";
+  EXPECT_EQ(got[5].message, WM_ACTIVATE);
+  EXPECT_EQ(HIWORD(got[5].wParam), 1) << "minimised";
+  EXPECT_EQ(got[6].message, WM_ACTIVATE);
+  EXPECT_EQ(HIWORD(got[6].wParam), 1) << "still minimised";
+  EXPECT_EQ(got[7].message, WM_CLOSE);
 }
 
 }  // namespace
