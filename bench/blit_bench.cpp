@@ -1,0 +1,275 @@
+// Speed of the display's blits, each beside SDL2's software blitter on the same pixels and beside a plain memcpy of
+// the same bytes, in the same run. The summary at the end gives, per case, how many times faster than SDL2 our
+// blit is and how many memcpy-times it costs.
+//
+// The cases are a frame's work: the clear (one pixel stretched over the screen), a colour fill, the play field's
+// colour-keyed 40 x 40 tiles over the whole screen, a keyed full-screen picture and an unkeyed full-screen copy.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/ddraw.h"
+
+namespace {
+
+using namespace plat;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kTile = 40;
+constexpr std::uint32_t kKey = 0x0000FF00u;  // pure green, the key of the game's tiles and controls
+
+// Key-coloured background with discs of varied colour, about a third of it key, like the game's sprites and tiles.
+std::uint32_t PicturePixel(int x, int y) {
+  const int cx = x % kTile - kTile / 2, cy = y % kTile - kTile / 2;
+  if (cx * cx + cy * cy > (kTile / 2 - 3) * (kTile / 2 - 3)) return kKey;
+  const auto v = static_cast<std::uint32_t>(x * 7 + y * 13);
+  return ((v * 2654435761u) >> 8) & 0x00FFFFFFu & ~kKey;
+}
+
+struct Pixels {
+  IDirectDrawSurface7* surface = nullptr;
+  SDL_Surface* sdl = nullptr;
+};
+
+// Our surface and SDL's with the same size and pixels; keyed green when asked.
+Pixels MakePixels(IDirectDraw7* dd, int width, int height, bool keyed) {
+  Pixels p;
+  DDSURFACEDESC2 desc = {};
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  desc.dwWidth = static_cast<DWORD>(width);
+  desc.dwHeight = static_cast<DWORD>(height);
+  if (FAILED(dd->CreateSurface(&desc, &p.surface, nullptr))) return p;
+  p.sdl = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+  if (!p.sdl) return p;
+  DDSURFACEDESC2 locked = {};
+  locked.dwSize = sizeof locked;
+  p.surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr);
+  for (int y = 0; y < height; ++y) {
+    auto* ours = reinterpret_cast<std::uint32_t*>(static_cast<std::byte*>(locked.lpSurface) + y * locked.lPitch);
+    auto* theirs = reinterpret_cast<std::uint32_t*>(static_cast<std::byte*>(p.sdl->pixels) + y * p.sdl->pitch);
+    for (int x = 0; x < width; ++x) ours[x] = theirs[x] = PicturePixel(x, y);
+  }
+  p.surface->Unlock(nullptr);
+  if (keyed) {
+    const DDCOLORKEY key = {kKey, kKey};
+    p.surface->SetColorKey(DDCKEY_SRCBLT, &key);
+    SDL_SetColorKey(p.sdl, SDL_TRUE, kKey);
+  }
+  return p;
+}
+
+struct World {
+  IDirectDraw7* dd = nullptr;
+  Pixels screen, picture, keyedPicture, tile, dot;
+  std::vector<std::byte> memSource, memTarget;  // the memcpy baseline's two screens
+  bool ok = false;
+
+  World() {
+    if (!StartBackend(BackendKind::Headless)) return;
+    if (FAILED(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr))) return;
+    screen = MakePixels(dd, kWidth, kHeight, false);
+    picture = MakePixels(dd, kWidth, kHeight, false);
+    keyedPicture = MakePixels(dd, kWidth, kHeight, true);
+    tile = MakePixels(dd, kTile, kTile, true);
+    dot = MakePixels(dd, 1, 1, false);
+    memSource.assign(std::size_t{kWidth} * kHeight * 4, std::byte{1});
+    memTarget.assign(memSource.size(), std::byte{0});
+    ok = screen.sdl && picture.sdl && keyedPicture.sdl && tile.sdl && dot.sdl;
+  }
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+void Done(benchmark::State& state, long pixelsPerIteration) {
+  state.SetBytesProcessed(state.iterations() * pixelsPerIteration * 4);
+}
+
+// memcpy of the bytes a case writes: `rows` rows of `rowPixels` pixels, in `pieces` separate rectangles.
+void Memcpy(benchmark::State& state, int pieces, int rows, int rowPixels) {
+  World& w = TheWorld();
+  const std::size_t rowBytes = static_cast<std::size_t>(rowPixels) * 4, pitch = std::size_t{kWidth} * 4;
+  for (auto _ : state) {
+    for (int p = 0; p < pieces; ++p) {
+      const std::size_t column = p % (kWidth / kTile), row = p / (kWidth / kTile);
+      const std::size_t origin = row * kTile * pitch + column * kTile * 4;
+      for (int y = 0; y < rows; ++y)
+        std::memcpy(w.memTarget.data() + origin + y * pitch, w.memSource.data() + origin + y * pitch, rowBytes);
+    }
+    benchmark::DoNotOptimize(w.memTarget.data());
+    benchmark::ClobberMemory();
+  }
+  Done(state, static_cast<long>(pieces) * rows * rowPixels);
+}
+
+// The frame's clear: the top-left pixel of a sheet stretched over the whole back buffer.
+void StretchClearOurs(benchmark::State& state) {
+  World& w = TheWorld();
+  const RECT one = {0, 0, 1, 1};
+  for (auto _ : state) {
+    w.screen.surface->Blt(nullptr, w.dot.surface, &one, 0, nullptr);
+    benchmark::ClobberMemory();
+  }
+  Done(state, kWidth * kHeight);
+}
+void StretchClearSdl(benchmark::State& state) {
+  World& w = TheWorld();
+  SDL_Rect one = {0, 0, 1, 1}, all = {0, 0, kWidth, kHeight};
+  for (auto _ : state) {
+    SDL_BlitScaled(w.dot.sdl, &one, w.screen.sdl, &all);
+    benchmark::ClobberMemory();
+  }
+  Done(state, kWidth * kHeight);
+}
+
+void FillOurs(benchmark::State& state) {
+  World& w = TheWorld();
+  DDBLTFX fx = {};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = 0x00123456u;
+  for (auto _ : state) {
+    w.screen.surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+    benchmark::ClobberMemory();
+  }
+  Done(state, kWidth * kHeight);
+}
+void FillSdl(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) {
+    SDL_FillRect(w.screen.sdl, nullptr, 0x00123456u);
+    benchmark::ClobberMemory();
+  }
+  Done(state, kWidth * kHeight);
+}
+
+constexpr int kTiles = (kWidth / kTile) * (kHeight / kTile);
+
+void KeyedTilesOurs(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; y += kTile)
+      for (int x = 0; x < kWidth; x += kTile)
+        w.screen.surface->BltFast(x, y, w.tile.surface, nullptr, DDBLTFAST_SRCCOLORKEY);
+    benchmark::ClobberMemory();
+  }
+  Done(state, kWidth * kHeight);
+}
+void KeyedTilesSdl(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; y += kTile)
+      for (int x = 0; x < kWidth; x += kTile) {
+        SDL_Rect at = {x, y, kTile, kTile};
+        SDL_BlitSurface(w.tile.sdl, nullptr, w.screen.sdl, &at);
+      }
+    benchmark::ClobberMemory();
+  }
+  Done(state, kWidth * kHeight);
+}
+
+void KeyedFullOurs(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) {
+    w.screen.surface->BltFast(0, 0, w.keyedPicture.surface, nullptr, DDBLTFAST_SRCCOLORKEY);
+    benchmark::ClobberMemory();
+  }
+  Done(state, kWidth * kHeight);
+}
+void KeyedFullSdl(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) {
+    SDL_BlitSurface(w.keyedPicture.sdl, nullptr, w.screen.sdl, nullptr);
+    benchmark::ClobberMemory();
+  }
+  Done(state, kWidth * kHeight);
+}
+
+void CopyOurs(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) {
+    w.screen.surface->BltFast(0, 0, w.picture.surface, nullptr, DDBLTFAST_NOCOLORKEY);
+    benchmark::ClobberMemory();
+  }
+  Done(state, kWidth * kHeight);
+}
+void CopySdl(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) {
+    SDL_BlitSurface(w.picture.sdl, nullptr, w.screen.sdl, nullptr);
+    benchmark::ClobberMemory();
+  }
+  Done(state, kWidth * kHeight);
+}
+
+struct Case {
+  const char* name;
+  void (*ours)(benchmark::State&);
+  void (*sdl)(benchmark::State&);
+  int pieces, rows, rowPixels;  // what the memcpy baseline copies
+};
+const Case kCases[] = {
+    {"StretchClear", StretchClearOurs, StretchClearSdl, 1, kHeight, kWidth},
+    {"Fill", FillOurs, FillSdl, 1, kHeight, kWidth},
+    {"KeyedTiles", KeyedTilesOurs, KeyedTilesSdl, kTiles, kTile, kTile},
+    {"KeyedFull", KeyedFullOurs, KeyedFullSdl, 1, kHeight, kWidth},
+    {"Copy", CopyOurs, CopySdl, 1, kHeight, kWidth},
+};
+
+// Prints the usual table, then one summary line a case from the three runs of that case.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        nanoseconds_[run.benchmark_name()] =
+            run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-14s %12s %12s %12s %12s %14s\n", "case", "ours ns", "sdl2 ns", "memcpy ns", "sdl2/ours",
+                "ours/memcpy");
+    for (const Case& c : kCases) {
+      const double ours = Get(c.name, "ours"), sdl = Get(c.name, "sdl2"), mem = Get(c.name, "memcpy");
+      if (ours <= 0 || sdl <= 0 || mem <= 0) continue;
+      std::printf("%-14s %12.0f %12.0f %12.0f %11.2fx %13.2fx\n", c.name, ours, sdl, mem, sdl / ours, ours / mem);
+    }
+  }
+
+ private:
+  double Get(const std::string& name, const char* who) const {
+    const auto it = nanoseconds_.find(name + "/" + who);
+    return it == nanoseconds_.end() ? 0 : it->second;
+  }
+  std::map<std::string, double> nanoseconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!TheWorld().ok) {
+    std::fprintf(stderr, "blit bench: could not make the surfaces\n");
+    return 1;
+  }
+  for (const Case& c : kCases) {
+    benchmark::RegisterBenchmark((std::string(c.name) + "/ours").c_str(), c.ours);
+    benchmark::RegisterBenchmark((std::string(c.name) + "/sdl2").c_str(), c.sdl);
+    benchmark::RegisterBenchmark((std::string(c.name) + "/memcpy").c_str(), Memcpy, c.pieces, c.rows, c.rowPixels);
+  }
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
