@@ -143,6 +143,22 @@ TEST(JpegReaderTest, CmykWithoutBlackIsBlack) {
     for (int x = 0; x < 24; ++x) ASSERT_EQ(RowFromTop(image, y)[x], 0) << x << "," << y;
 }
 
+TEST(JpegReaderTest, SkipsMarkerSegmentsLongerThanOneBufferFill) {
+  const JpegPicture source = qbtest::MakeRampPicture(10, 6, JpegKind::Rgb);
+  const std::string plain = qbtest::EncodeJpeg(source);
+  // An application segment of 10000 bytes right after the start marker: the library skips it, across several
+  // 4096-byte fills.
+  constexpr int kLength = 10000;
+  std::string segment = "\xFF\xE5";
+  segment += static_cast<char>(kLength >> 8);
+  segment += static_cast<char>(kLength & 0xFF);
+  segment += std::string(kLength - 2, 'x');
+  const std::string bytes = plain.substr(0, 2) + segment + plain.substr(2);
+  TImage image(IMAGE_TYPE_BMP);
+  ASSERT_TRUE(LoadJpegBytes(bytes, image)) << image.info.errorText;
+  ExpectMatches(image, plain, source, 6);
+}
+
 TEST(JpegReaderTest, EmptyFileFailsWithTheLibraryMessage) {
   TImage image(IMAGE_TYPE_BMP);
   EXPECT_FALSE(LoadJpegBytes("", image));
