@@ -1,0 +1,357 @@
+"""Screen pictures: the backdrops of every screen, the level-choice frame and its pieces, the difficulty
+chooser, the option bars, the name-entry band and the pack emblems. Backdrops are caves built from the
+play backdrops, so menus and play look like one world."""
+
+import numpy as np
+
+from art import (Layer, Picture, box, capsule, circle, ellipse, polygon, star, mix, darker, lighter, rgb, draw_text,
+                 fbm)
+from registry import picture
+from pictures import items, hero, creatures
+from pictures.tiles import backdrop_block, boulder
+from pictures.hud import wood, plate, inset
+
+GREEN = (0, 255, 0)
+BLACK = (0, 0, 0)
+CYAN = (0, 255, 255)
+
+
+def cave(ctx, theme=0, dim=0.75):
+    out = np.zeros((600, 800, 3), np.float32)
+    for by in range(3):
+        for bx in range(4):
+            out[by * 200:(by + 1) * 200, bx * 200:(bx + 1) * 200] = backdrop_block(ctx, theme, (bx + by) % 4)
+    y, x = np.mgrid[0:600, 0:800]
+    v = 1 - 0.45 * np.clip(np.hypot((x - 400) / 520, (y - 300) / 420), 0, 1) ** 2
+    return np.clip(out * dim * v[..., None], 0, 255)
+
+
+def scene_layer(ctx, theme=0, dim=0.75, s=2):
+    L = Layer(800, 600, s)
+    bg = cave(ctx, theme, dim)
+    L.rgb[:] = np.repeat(np.repeat(bg, s, axis=0), s, axis=1)
+    L.a[:] = True
+    return L
+
+
+def sprite(ctx, fn, zoom, w=40, h=40):
+    L = Layer(int(w * zoom), int(h * zoom), 2, zoom=zoom)
+    fn(L)
+    return L.resolve()
+
+
+def stamp(L, ctx, fn, x, y, zoom, w=40, h=40):
+    """Draws a sprite drawing function, scaled up, into a scene layer at (x, y)."""
+    S = Layer(int(w * zoom), int(h * zoom), L.s, zoom=zoom)
+    fn(S)
+    s = L.s
+    H, W = S.a.shape
+    y0, x0 = int(y * s), int(x * s)
+    y1, x1 = min(L.a.shape[0], y0 + H), min(L.a.shape[1], x0 + W)
+    sub = S.a[:y1 - y0, :x1 - x0]
+    L.rgb[y0:y1, x0:x1][sub] = S.rgb[:y1 - y0, :x1 - x0][sub]
+
+
+def title(L, ctx, text, x, y, size, colour=None, font=1):
+    colour = colour or ctx.pal("yellow")
+    draw_text(L, ctx.font_path(font), text, x, y, size, lighter(colour, 0.3), outline=(40, 20, 16), stroke=3.0,
+              fill2=mix(colour, ctx.pal("orange"), 0.7), shadow=3)
+
+
+def hero_pose(ctx, **kw):
+    return lambda S: hero.draw_hero(S, ctx, hero.Pose(**kw))
+
+
+def floor(L, ctx, y, theme=0):
+    L.draw(box(-10, y, 810, 620), lambda X, Y: rgb(ctx.pal("earth%d" % theme)) * (0.55 + 0.25 * fbm(X, Y, 30, 5, 3))[..., None],
+           ow=2, bevel=10, light=0.6)
+
+
+@picture("logo.jpg", (800, 600), "black")
+def logo(ctx):
+    L = scene_layer(ctx, 0, 0.7)
+    floor(L, ctx, 470)
+    for x, c in [(90, 1), (620, 4)]:
+        stamp(L, ctx, lambda S, c=c: items.gem(S, items.GEMS[c][1], c), x, 400, 2.2)
+    stamp(L, ctx, lambda S: items.nugget(S, ctx), 190, 412, 1.8)
+    stamp(L, ctx, lambda S: boulder(S, 20, 21, 16.5, 0.4, ctx.pal("stone0"), 10), 470, 385, 2.3)
+    stamp(L, ctx, hero_pose(ctx, view="front", look_right=True, mode="idle"), 270, 250, 6.0)
+    title(L, ctx, ctx.texts["title"], 400, 130, 120)
+    draw_text(L, ctx.font_path(0), ctx.texts["screens"]["press_key"], 400, 560, 22, ctx.pal("cream"), stroke=1.6)
+    return L.resolve()[0]
+
+
+@picture("mainmenu01.jpg", (800, 600), "black")
+def mainmenu01(ctx):
+    L = scene_layer(ctx, 0, 0.7)
+    title(L, ctx, ctx.texts["title"], 400, 95, 96)
+    floor(L, ctx, 395)
+    # A board behind the five buttons (y 425..489).
+    L.draw(box(18, 412, 782, 502, 18), wood(ctx, ctx.pal("panel_dark")), ow=2, bevel=8)
+    stamp(L, ctx, hero_pose(ctx, view="side", facing_right=True, mode="dig", walk=0.3, phase=0.3), 110, 175, 5.0)
+    stamp(L, ctx, lambda S: items.nugget(S, ctx), 330, 300, 2.0)
+    stamp(L, ctx, lambda S: creatures.crawler_front(S, *creatures.CRAWLER_COLOURS[0], 0), 560, 215, 4.0)
+    stamp(L, ctx, lambda S: items.gem(S, items.GEMS[2][1], 2), 440, 300, 2.0)
+    return L.resolve()[0]
+
+
+def screen_with_plate(ctx, theme, plate_box, heading, heading_pos=(200, 70)):
+    L = scene_layer(ctx, theme, 0.6)
+    x0, y0, x1, y1 = plate_box
+    plate(L, ctx, x0, y0, x1, y1, 24)
+    title(L, ctx, heading, heading_pos[0], heading_pos[1], 56)
+    return L
+
+
+@picture("optback.jpg", (800, 600), "black")
+def optback(ctx):
+    L = screen_with_plate(ctx, 2, (360, 60, 740, 520), ctx.texts["screens"]["options"], (180, 80))
+    for y in (78, 219, 359):
+        inset(L, 604, y, 700, y + 79, 8)
+    for y0, y1 in ((72, 160), (172, 300), (312, 440)):
+        L.draw(box(372, y0, 728, y0 + 3, 1), ctx.pal("panel_light"), ow=0, bevel=0)
+    stamp(L, ctx, hero_pose(ctx, view="front", look_right=True, mode="idle"), 80, 160, 5.0)
+    return L.resolve()[0]
+
+
+@picture("hallfame.jpg", (800, 600), "black")
+def hallfame(ctx):
+    L = screen_with_plate(ctx, 1, (395, 88, 785, 480), ctx.texts["screens"]["hall_of_fame"], (200, 80))
+    for i in range(10):
+        y = 115 + 36 * i
+        L.draw(box(410, y - 4, 770, y + 30, 6), mix(ctx.pal("plate"), ctx.pal("panel_light"), 0.25 if i % 2 else 0.1),
+               ow=0, bevel=2)
+        draw_text(L, ctx.font_path(0), str(i + 1), 404, y + 13, 14, ctx.pal("panel_dark"), stroke=0, anchor="rm")
+    stamp(L, ctx, lambda S: items.nugget(S, ctx), 60, 150, 3.0)
+    stamp(L, ctx, lambda S: items.gem(S, items.GEMS[0][1], 0), 200, 170, 2.5)
+    return L.resolve()[0]
+
+
+@picture("helpbgr.jpg", (800, 600), "black")
+def helpbgr(ctx):
+    L = scene_layer(ctx, 3, 0.6)
+    title(L, ctx, ctx.texts["screens"]["help"], 200, 90, 64)
+    L.draw(box(404, 84, 692, 491, 16), wood(ctx), ow=2, bevel=8)
+    L.draw(box(418, 98, 678, 477, 3), (40, 30, 26), ow=1.2, bevel=0)
+    L.draw(box(696, 76, 728, 479, 8), wood(ctx, ctx.pal("panel_dark")), ow=1.6, bevel=5)
+    stamp(L, ctx, hero_pose(ctx, view="front", look_right=True, mode="idle"), 90, 160, 5.0)
+    return L.resolve()[0]
+
+
+@picture("exitbgr.jpg", (800, 600), "black")
+def exitbgr(ctx):
+    L = scene_layer(ctx, 4, 0.6)
+    plate(L, ctx, 120, 110, 780, 360, 26)
+    title(L, ctx, ctx.texts["screens"]["quit"], 450, 170, 52)
+    stamp(L, ctx, hero_pose(ctx, view="front", look_right=False, mode="idle", blink=True), 300, 360, 4.0)
+    return L.resolve()[0]
+
+
+@picture("gobgr.jpg", (800, 600), "green")
+def gobgr(ctx):
+    L = scene_layer(ctx, 1, 0.5)
+    title(L, ctx, ctx.texts["screens"]["game_over"], 400, 120, 100, (200, 90, 90))
+    stamp(L, ctx, lambda S: (boulder(S, 20, 21, 16.5, 0.2, ctx.pal("stone1"), 11)), 300, 170, 5.0)
+    stamp(L, ctx, lambda S: creatures.crawler_front(S, *creatures.CRAWLER_COLOURS[1], 0), 560, 250, 3.0)
+    return L.resolve()[0]
+
+
+@picture("gogood.jpg", (800, 600), "green")
+def gogood(ctx):
+    L = scene_layer(ctx, 2, 0.65)
+    title(L, ctx, ctx.texts["screens"]["victory"], 400, 100, 100)
+    draw_text(L, ctx.font_path(0), ctx.texts["screens"]["victory_sub"], 400, 175, 26, ctx.pal("cream"), stroke=2)
+    for i in range(6):
+        stamp(L, ctx, lambda S, i=i: items.gem(S, items.GEMS[i][1], i), 60 + 120 * i, 210 + 30 * (i % 2), 1.8)
+    stamp(L, ctx, hero_pose(ctx, view="front", look_right=True, mode="throw", phase=0.75), 300, 230, 5.0)
+    for x in (130, 560):
+        stamp(L, ctx, lambda S: items.nugget(S, ctx), x, 300, 2.5)
+    return L.resolve()[0]
+
+
+@picture("gohf1.bmp", (416, 158), "green")
+def gohf1(ctx):
+    pic = Picture(416, 158, key=GREEN)
+    for row, style in ((0, "loss"), (79, "win")):
+        L = Layer(416, 79, 3)
+        base = (96, 56, 64) if style == "loss" else (196, 140, 40)
+        L.draw(box(2, 4, 414, 75, 34), wood(ctx, base), ow=1.8, bevel=8)
+        inset(L, 206, 14, 396, 66, 10)
+        draw_text(L, ctx.font_path(1), ctx.texts["screens"]["your_name"], 110, 40, 28, ctx.pal("cream"),
+                  stroke=1.8, fill2=ctx.pal("yellow"))
+        pic.put(L, 0, row)
+    return pic
+
+
+@picture("chback.bmp", (800, 600), "green")
+def chback(ctx):
+    pic = Picture(800, 600, key=GREEN)
+    L = scene_layer(ctx, 0, 0.6)
+    # Frame around the preview window, boxes for the level and difficulty glyphs.
+    L.draw(box(160, 98, 640, 478, 22), wood(ctx), ow=2.2, bevel=10, gloss=0.2)
+    for x in (47, 687):
+        L.draw(box(x - 12, 107, x + 77, 194, 14), wood(ctx), ow=2, bevel=7)
+        inset(L, x - 3, 116, x + 68, 185, 8)
+    draw_text(L, ctx.font_path(1), ctx.texts["captions"]["level"], 79, 212, 22, ctx.pal("cream"), stroke=1.6)
+    draw_text(L, ctx.font_path(1), ctx.texts["captions"]["difficulty"], 719, 212, 20, ctx.pal("cream"), stroke=1.6)
+    px, _ = L.resolve()
+    pic.px[:] = px
+    pic.vis[:] = True
+    pic.clear_rect(180, 118, 620, 458)
+    return pic
+
+
+def big_number(ctx, L, text, x, y, size, colour):
+    draw_text(L, ctx.font_path(0), text, x, y, size, lighter(colour, 0.4), outline=(40, 20, 16), stroke=2.0,
+              fill2=colour)
+
+
+@picture("digits.bmp", (650, 252), "black")
+def digits(ctx):
+    pic = Picture(650, 252, key=BLACK)
+    for n in range(30):
+        L = Layer(65, 63, 3)
+        big_number(ctx, L, str(n + 1), 32.5, 32, 44, ctx.pal("yellow"))
+        pic.put(L, 65 * (n % 10), 63 * (n // 10))
+    for c, swirl in ((0, 0.0), (1, 0.6), (5, 1.2)):
+        L = Layer(65, 63, 3)
+        for i in range(6):
+            a = swirl + i * np.pi / 3
+            arc = capsule(32.5 + 18 * np.cos(a), 31.5 + 18 * np.sin(a), 32.5 + 18 * np.cos(a + 0.8),
+                          31.5 + 18 * np.sin(a + 0.8), 3.2 - 0.3 * i)
+            L.draw(arc, mix(ctx.pal("yellow"), ctx.pal("orange"), i / 6.0), ow=1.0, bevel=2)
+        L.draw(circle(32.5, 31.5, 6), ctx.pal("cream"), ow=1.0, bevel=3)
+        pic.put(L, 65 * c, 189)
+    for i, (key, colour) in enumerate((("hard", ctx.pal("red")), ("normal", ctx.pal("orange")),
+                                       ("easy", (90, 200, 90)))):
+        L = Layer(65, 63, 3)
+        L.draw(circle(32.5, 31.5, 28), colour, ow=1.6, bevel=10, gloss=0.5)
+        for k in range(3 - i):
+            L.draw(star(32.5 + (k - (2 - i) / 2.0) * 15, 22, 7, 3), ctx.pal("yellow"), ow=1.0, bevel=2)
+        draw_text(L, ctx.font_path(0), ctx.texts["captions"][key], 32.5, 44, 12, ctx.pal("cream"), stroke=1.2)
+        pic.put(L, 65 * (2 + i), 189)
+    return pic
+
+
+@picture("closed.bmp", (148, 149), "green")
+def closed(ctx):
+    pic = Picture(148, 149, key=GREEN)
+    L = Layer(148, 149, 3)
+    shackle = box(40, 14, 108, 90, 34) - box(54, 28, 94, 100, 20)
+    L.draw(shackle, ctx.pal("metal"), ow=2, bevel=6, gloss=0.7)
+    L.draw(box(22, 62, 126, 140, 14), ctx.pal("gold"), outline=(110, 60, 16), ow=2, bevel=12, gloss=0.8)
+    L.draw(circle(74, 92, 9), (70, 40, 20), ow=0, bevel=0)
+    L.draw(polygon([(69, 96), (79, 96), (82, 122), (66, 122)]), (70, 40, 20), ow=0, bevel=0)
+    pic.put(L, 0, 0)
+    return pic
+
+
+@picture("gribsign.bmp", (567, 63), "black")
+def gribsign(ctx):
+    pic = Picture(567, 63, key=BLACK)
+    for f in range(9):
+        L = Layer(63, 63, 4)
+        a = (f - 4) / 4.0 * 0.35
+        # A little sign swinging on its hook above the start cell; the cell itself stays clear.
+        hook = (31.5, 2)
+        board = box(17, 8, 46, 20, 3).rotated(a, *hook)
+        L.draw(capsule(31.5, 1, 31.5 + 12 * np.sin(-a) * 0, 4, 0.8), ctx.pal("metal_dark"), ow=0)
+        L.draw(board, ctx.pal("wood"), ow=1.2, bevel=3)
+        ca, sa = np.cos(a), np.sin(a)
+        cx, cy = hook[0] + (0 * ca - 12 * sa), hook[1] + (0 * sa + 12 * ca)
+        L.draw(polygon([(cx - 6, cy - 3), (cx + 6, cy - 3), (cx, cy + 4)]).rotated(a, cx, cy), ctx.pal("yellow"),
+               ow=0.8, bevel=1)
+        L.draw(polygon([(31.5 - 5, 46), (31.5 + 5, 46), (31.5, 52)]), ctx.pal("yellow"), ow=1, bevel=1)
+        ring = circle(31.5, 31.5, 14) - circle(31.5, 31.5, 12)
+        L.draw(ring & box(0, 0, 63, 63), ctx.pal("yellow"), ow=0.8, bevel=0.5)
+        pic.put(L, 63 * f, 0)
+    return pic
+
+
+@picture("scroll1.jpg", (40, 360), "black")
+def scroll1(ctx):
+    L = Layer(40, 360, 2)
+    L.draw(box(-5, -5, 45, 365), (40, 30, 26), ow=0, bevel=0)
+    L.draw(box(6, -10, 34, 370, 10), wood(ctx, ctx.pal("wood")), ow=1.6, bevel=10, gloss=0.3)
+    for y in (8, 352):
+        L.draw(ellipse(20, y, 18, 8), ctx.pal("metal"), ow=1.4, bevel=5, gloss=0.6)
+    return L.resolve()[0]
+
+
+@picture("scroll2.jpg", (460, 40), "black")
+def scroll2(ctx):
+    L = Layer(460, 40, 2)
+    L.draw(box(-5, -5, 465, 45), (40, 30, 26), ow=0, bevel=0)
+    L.draw(box(-10, 6, 470, 34, 10), wood(ctx, ctx.pal("wood")), ow=1.6, bevel=10, gloss=0.3)
+    for x in (10, 450):
+        L.draw(ellipse(x, 20, 8, 18), ctx.pal("metal"), ow=1.4, bevel=5, gloss=0.6)
+    return L.resolve()[0]
+
+
+@picture("magnifier.bmp", (305, 238), "black")
+def magnifier(ctx):
+    pic = Picture(305, 238, key=BLACK)
+    L = Layer(305, 238, 3)
+    L.draw(capsule(190, 190, 292, 226, 11, 13), wood(ctx, ctx.pal("wood")), ow=2, bevel=9, gloss=0.3)
+    L.draw(capsule(180, 180, 205, 196, 14), ctx.pal("metal"), ow=2, bevel=8, gloss=0.6)
+    ring = circle(114, 114, 113) - circle(114, 114, 79)
+    L.draw(ring, ctx.pal("gold"), outline=(110, 60, 16), ow=1.5, bevel=14, gloss=0.8)
+    pic.put(L, 0, 0)
+    # The lens itself stays pure black, so the enlarged level shows through it.
+    y, x = np.mgrid[0:238, 0:305] + 0.5
+    lens = np.hypot(x - 114, y - 114) < 78
+    pic.px[lens] = BLACK
+    pic.vis[lens] = False
+    return pic
+
+
+@picture("difficulty.bmp", (375, 507), "cyan")
+def difficulty(ctx):
+    pic = Picture(375, 507, key=CYAN)
+    L = Layer(358, 358, 3)
+    plate(L, ctx, 1, 1, 357, 357, 26)
+    pic.put(L, 0, 0)
+    for i, key in enumerate(("easy", "normal", "hard")):
+        T = Layer(125, 91, 3)
+        colour = [(90, 200, 90), ctx.pal("orange"), ctx.pal("red")][i]
+        T.draw(box(2, 12, 123, 79, 16), colour, ow=1.8, bevel=8, gloss=0.4)
+        for k in range(i + 1):
+            T.draw(star(22 + 12 * k, 45, 7, 3), ctx.pal("yellow"), ow=1, bevel=2)
+        pic.put(T, 125 * i, 359)
+    Ti = Layer(239, 57, 3)
+    Ti.draw(box(1, 2, 238, 56, 14), wood(ctx), ow=1.6, bevel=7)
+    draw_text(Ti, ctx.font_path(1), ctx.texts["screens"]["choose"], 119, 29, 24, ctx.pal("text"),
+              fill2=ctx.pal("text_hot"))
+    pic.put(Ti, 0, 450)
+    return pic
+
+
+@picture("arrows0_.bmp", (82, 690), "black")
+def arrows0_(ctx):
+    pic = Picture(82, 690, key=BLACK)
+    for n in range(10):
+        L = Layer(82, 69, 3)
+        for s in range(10):
+            x0 = 4 + 7.6 * s
+            h = 14 + 4.0 * s
+            lit = s <= n
+            colour = mix((90, 200, 90), ctx.pal("red"), s / 9.0) if lit else (70, 56, 50)
+            L.draw(box(x0, 62 - h, x0 + 6, 62, 1.5), colour, ow=1.0, bevel=2, gloss=0.5 if lit else 0)
+        pic.put(L, 0, 69 * n)
+    return pic
+
+
+def emblem(ctx, level):
+    pic = Picture(32, 32, key=BLACK)
+    L = Layer(32, 32, 4)
+    colour = [ctx.pal("red"), ctx.pal("orange"), (90, 200, 90), ctx.pal("gold")][level]
+    L.draw(circle(16, 16, 14.5), colour, ow=1.2, bevel=8, gloss=0.6)
+    L.draw(star(16, 16.5, 9, 4), ctx.pal("yellow"), ow=1.0, bevel=2)
+    pic.put(L, 0, 0)
+    return pic
+
+
+picture("pack1.bmp", (32, 32), "black", packs=("standart",))(lambda ctx: emblem(ctx, 3))
+for _p in range(3):
+    picture("pack1.bmp@levels%d" % _p, (32, 32), "black", packs=("levels%d" % _p,))(
+        lambda ctx, p=_p: emblem(ctx, p))
