@@ -1,15 +1,18 @@
-// The software mixer: resampling by linear interpolation in 32.32 fixed point, Q16 gains, an int32 accumulator
-// saturated to 16 bits.
+// The software mixer: positions in 32.32 fixed point; a scalar pass gathers the two source frames around each
+// output frame in one load, a vector pass interpolates and applies the gains in float; the float sum is saturated
+// to 16 bits.
 #include "platform/audio_mixer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace plat::audio {
 namespace {
 
-constexpr std::uint64_t kOne = std::uint64_t{1} << 32;
+static_assert(std::endian::native == std::endian::little, "the gather reads sample pairs as little-endian words");
+
 constexpr std::size_t kInitialVoices = 1024;
 
 template <int Bits>
@@ -30,49 +33,125 @@ inline void ReadFrame(const std::uint8_t* data, std::uint32_t index, std::int32_
   right = Channels == 2 ? Sample<Bits>(p + Bits / 8) : left;
 }
 
-// Mixes count output frames whose source frames idx and idx + 1 both lie inside the buffer. Interpolate is false
-// only when the voice steps whole frames, so the second read is not needed.
-template <int Bits, int Channels, bool Interpolate>
-void Run(const std::uint8_t* data, std::uint64_t& position, std::uint64_t step, std::int32_t* acc,
-         std::size_t count, std::int32_t gainLeft, std::int32_t gainRight) {
+// Pass one, scalar: for count output frames whose source frames idx and idx + 1 both lie inside the buffer, the
+// bytes of both frames in one load: one word (16-bit stereo: two) per output frame.
+template <int Bits, int Channels>
+void Gather(const std::uint8_t* data, std::uint64_t& position, std::uint64_t step, std::size_t count,
+            std::uint32_t* first, std::uint32_t* second) {
   std::uint64_t pos = position;
   for (std::size_t k = 0; k < count; ++k) {
-    const auto index = static_cast<std::uint32_t>(pos >> 32);
-    std::int32_t l, r;
-    ReadFrame<Bits, Channels>(data, index, l, r);
-    if constexpr (Interpolate) {
-      // 15 fraction bits keep (difference x fraction) inside int32.
-      const auto f = static_cast<std::int32_t>(static_cast<std::uint32_t>(pos) >> 17);
-      std::int32_t l1, r1;
-      ReadFrame<Bits, Channels>(data, index + 1, l1, r1);
-      l += ((l1 - l) * f) >> 15;
-      if constexpr (Channels == 2) r += ((r1 - r) * f) >> 15;
+    const std::uint8_t* p = data + static_cast<std::size_t>(pos >> 32) * (Bits / 8 * Channels);
+    if constexpr (Bits == 8 && Channels == 1) {
+      std::uint16_t pair;
+      std::memcpy(&pair, p, sizeof pair);
+      first[k] = pair;
+    } else {
+      std::memcpy(first + k, p, 4);
+      if constexpr (Bits == 16 && Channels == 2) std::memcpy(second + k, p + 4, 4);
     }
-    if constexpr (Channels == 1) r = l;
-    acc[2 * k] += (l * gainLeft) >> 16;
-    acc[2 * k + 1] += (r * gainRight) >> 16;
     pos += step;
   }
   position = pos;
 }
 
+constexpr float kFractionScale = 1.0f / 8388608.0f;  // 23 fraction bits
+
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+using U4 = std::uint32_t __attribute__((vector_size(16)));
+
+// The samples of frames idx (l0, r0) and idx + 1 (l1, r1) out of the gathered words, as 16-bit values.
+template <int Bits, int Channels>
+void Unpack(U4 a, U4 b, I4& l0, I4& r0, I4& l1, I4& r1) {
+  if constexpr (Bits == 16) {
+    const I4 sa = reinterpret_cast<I4>(a);
+    if constexpr (Channels == 1) {
+      l0 = (sa << 16) >> 16;
+      l1 = sa >> 16;
+    } else {
+      const I4 sb = reinterpret_cast<I4>(b);
+      l0 = (sa << 16) >> 16;
+      r0 = sa >> 16;
+      l1 = (sb << 16) >> 16;
+      r1 = sb >> 16;
+    }
+  } else {
+    auto byte = [&a](int shift) { return (reinterpret_cast<I4>((a >> shift) & 0xFFu) - 128) * 256; };
+    if constexpr (Channels == 1) {
+      l0 = byte(0);
+      l1 = byte(8);
+    } else {
+      l0 = byte(0);
+      r0 = byte(8);
+      l1 = byte(16);
+      r1 = byte(24);
+    }
+  }
+}
+
+// Pass two, four frames at a time in vector registers: interpolation (fractions from the position's low word,
+// which steps by the low word of the step) and gains into the planar accumulators. The last group may reach past
+// count into the scratch, but only count frames are stored.
+template <int Bits, int Channels, bool Interpolate>
+void Accumulate(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t fraction,
+                std::uint32_t fractionStep, std::size_t count, float* left, float* right, float gainLeft,
+                float gainRight) {
+  U4 frac = U4{0, 1, 2, 3} * fractionStep + fraction;
+  const std::uint32_t fracStep4 = fractionStep * 4;
+  for (std::size_t k = 0; k < count; k += 4) {
+    U4 a, b{};
+    std::memcpy(&a, first + k, sizeof a);
+    if constexpr (Bits == 16 && Channels == 2) std::memcpy(&b, second + k, sizeof b);
+    I4 l0, r0, l1, r1;
+    Unpack<Bits, Channels>(a, b, l0, r0, l1, r1);
+    F4 l = __builtin_convertvector(l0, F4);
+    F4 r = l;
+    if constexpr (Channels == 2) r = __builtin_convertvector(r0, F4);
+    if constexpr (Interpolate) {
+      const F4 f = __builtin_convertvector(reinterpret_cast<I4>(frac >> 9), F4) * kFractionScale;
+      l += (__builtin_convertvector(l1, F4) - l) * f;
+      if constexpr (Channels == 2) {
+        r += (__builtin_convertvector(r1, F4) - r) * f;
+      } else {
+        r = l;
+      }
+      frac += fracStep4;
+    }
+    l *= gainLeft;
+    r *= gainRight;
+    if (k + 4 <= count) {
+      F4 accL, accR;
+      std::memcpy(&accL, left + k, sizeof accL);
+      std::memcpy(&accR, right + k, sizeof accR);
+      accL += l;
+      accR += r;
+      std::memcpy(left + k, &accL, sizeof accL);
+      std::memcpy(right + k, &accR, sizeof accR);
+    } else {
+      for (std::size_t j = 0; j < count - k; ++j) {
+        left[k + j] += l[j];
+        right[k + j] += r[j];
+      }
+    }
+  }
+}
+
 // One output frame at the last source frame, whose neighbour is the first frame (looping) or itself.
 template <int Bits, int Channels>
-void EdgeFrame(const Voice& v, std::int32_t* acc, std::int32_t gainLeft, std::int32_t gainRight) {
+void EdgeFrame(const Voice& v, float* left, float* right, float gainLeft, float gainRight) {
   const auto index = static_cast<std::uint32_t>(v.position >> 32);
   const std::uint32_t next = v.looping ? 0 : index;
-  std::int32_t l, r, l1, r1;
-  ReadFrame<Bits, Channels>(v.data, index, l, r);
+  std::int32_t l0, r0, l1, r1;
+  ReadFrame<Bits, Channels>(v.data, index, l0, r0);
   ReadFrame<Bits, Channels>(v.data, next, l1, r1);
-  const auto f = static_cast<std::int32_t>(static_cast<std::uint32_t>(v.position) >> 17);
-  l += ((l1 - l) * f) >> 15;
-  r += ((r1 - r) * f) >> 15;
-  acc[0] += (l * gainLeft) >> 16;
-  acc[1] += (r * gainRight) >> 16;
+  const float f = static_cast<float>(static_cast<std::uint32_t>(v.position) >> 9) * kFractionScale;
+  *left += (static_cast<float>(l0) + static_cast<float>(l1 - l0) * f) * gainLeft;
+  *right += (static_cast<float>(r0) + static_cast<float>(r1 - r0) * f) * gainRight;
 }
 
 template <int Bits, int Channels>
-void MixFormat(Voice& v, std::int32_t* acc, std::size_t frames, std::int32_t gainLeft, std::int32_t gainRight) {
+void MixFormat(Voice& v, float* left, float* right, std::size_t frames, std::uint32_t* first,
+               std::uint32_t* second, float gainLeft, float gainRight) {
   const bool silent = gainLeft == 0 && gainRight == 0;
   const std::uint64_t end = static_cast<std::uint64_t>(v.frames) << 32;
   const std::uint64_t last = static_cast<std::uint64_t>(v.frames - 1) << 32;
@@ -93,14 +172,21 @@ void MixFormat(Voice& v, std::int32_t* acc, std::size_t frames, std::int32_t gai
       const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(reachable, frames - done));
       if (silent) {
         v.position += v.step * count;
-      } else if (v.step == kOne && (v.position & 0xFFFFFFFFu) == 0) {
-        Run<Bits, Channels, false>(v.data, v.position, v.step, acc + 2 * done, count, gainLeft, gainRight);
       } else {
-        Run<Bits, Channels, true>(v.data, v.position, v.step, acc + 2 * done, count, gainLeft, gainRight);
+        const auto fraction = static_cast<std::uint32_t>(v.position);
+        const auto fractionStep = static_cast<std::uint32_t>(v.step);
+        Gather<Bits, Channels>(v.data, v.position, v.step, count, first, second);
+        if (fraction == 0 && fractionStep == 0) {
+          Accumulate<Bits, Channels, false>(first, second, 0, 0, count, left + done, right + done, gainLeft,
+                                            gainRight);
+        } else {
+          Accumulate<Bits, Channels, true>(first, second, fraction, fractionStep, count, left + done, right + done,
+                                           gainLeft, gainRight);
+        }
       }
       done += count;
     } else {
-      if (!silent) EdgeFrame<Bits, Channels>(v, acc + 2 * done, gainLeft, gainRight);
+      if (!silent) EdgeFrame<Bits, Channels>(v, left + done, right + done, gainLeft, gainRight);
       v.position += v.step;
       ++done;
     }
@@ -142,29 +228,30 @@ void Spatial(const ListenerParams& listener, const Buffer3DParams& buffer, float
   }
 }
 
-std::int16_t Saturate(std::int32_t v) {
-  return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767));
+// Rounds half away from zero; inline, where lrint would be a library call per sample.
+std::int16_t Saturate(float v) {
+  const float clamped = std::clamp(v, -32768.0f, 32767.0f);
+  return static_cast<std::int16_t>(clamped + (clamped >= 0 ? 0.5f : -0.5f));
 }
 
 }  // namespace
 
-std::int32_t GainQ16(LONG hundredthsDb) {
-  if (hundredthsDb <= -10000) return 0;
-  if (hundredthsDb >= 0) return 65536;
-  return static_cast<std::int32_t>(std::lround(65536.0 * std::pow(10.0, hundredthsDb / 2000.0)));
+float Gain(LONG hundredthsDb) {
+  if (hundredthsDb <= -10000) return 0.0f;
+  if (hundredthsDb >= 0) return 1.0f;
+  return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
 }
 
-void VolumePanGains(LONG volume, LONG pan, std::int32_t& left, std::int32_t& right) {
-  const std::int32_t base = GainQ16(volume);
-  const std::int64_t leftFactor = GainQ16(pan > 0 ? -pan : 0);
-  const std::int64_t rightFactor = GainQ16(pan < 0 ? pan : 0);
-  left = static_cast<std::int32_t>((base * leftFactor + 32768) >> 16);
-  right = static_cast<std::int32_t>((base * rightFactor + 32768) >> 16);
+void VolumePanGains(LONG volume, LONG pan, float& left, float& right) {
+  const float base = Gain(volume);
+  left = base * Gain(pan > 0 ? -pan : 0);
+  right = base * Gain(pan < 0 ? pan : 0);
 }
 
 std::uint64_t StepForFrequency(DWORD frequency) { return (static_cast<std::uint64_t>(frequency) << 32) / kOutputRate; }
 
-Mixer::Mixer() : table_(kInitialVoices, nullptr), acc_(kChunkFrames * 2, 0) {}
+Mixer::Mixer()
+    : table_(kInitialVoices, nullptr), left_(kChunkFrames), right_(kChunkFrames), scratch_(2 * (kChunkFrames + 4)) {}
 
 void Mixer::ReserveOneMore() {
   std::size_t capacity;
@@ -198,22 +285,26 @@ void Mixer::Remove(Voice& voice) {
   voice.slot = kNoSlot;
 }
 
-void Mixer::MixVoice(Voice& v, std::int32_t* acc, std::size_t frames) {
-  std::int32_t gainLeft = v.gainLeft;
-  std::int32_t gainRight = v.gainRight;
+void Mixer::MixVoice(Voice& v, std::size_t frames) {
+  float gainLeft = v.gainLeft;
+  float gainRight = v.gainRight;
   if (v.listener != nullptr && v.params3d != nullptr) {
     float left, right;
     Spatial(*v.listener, *v.params3d, left, right);
-    gainLeft = static_cast<std::int32_t>(std::lround(gainLeft * left));
-    gainRight = static_cast<std::int32_t>(std::lround(gainRight * right));
+    gainLeft *= left;
+    gainRight *= right;
   }
+  std::uint32_t* first = scratch_.data();
+  std::uint32_t* second = first + kChunkFrames + 4;
+  float* left = left_.data();
+  float* right = right_.data();
   const bool stereo = v.format.channels == 2;
   if (v.format.bits == 8) {
-    stereo ? MixFormat<8, 2>(v, acc, frames, gainLeft, gainRight)
-           : MixFormat<8, 1>(v, acc, frames, gainLeft, gainRight);
+    stereo ? MixFormat<8, 2>(v, left, right, frames, first, second, gainLeft, gainRight)
+           : MixFormat<8, 1>(v, left, right, frames, first, second, gainLeft, gainRight);
   } else {
-    stereo ? MixFormat<16, 2>(v, acc, frames, gainLeft, gainRight)
-           : MixFormat<16, 1>(v, acc, frames, gainLeft, gainRight);
+    stereo ? MixFormat<16, 2>(v, left, right, frames, first, second, gainLeft, gainRight)
+           : MixFormat<16, 1>(v, left, right, frames, first, second, gainLeft, gainRight);
   }
 }
 
@@ -221,17 +312,21 @@ void Mixer::Mix(std::int16_t* out, std::size_t frames) {
   std::lock_guard lock(mutex_);
   while (frames > 0) {
     const std::size_t n = std::min(frames, kChunkFrames);
-    std::fill(acc_.begin(), acc_.begin() + static_cast<std::ptrdiff_t>(2 * n), 0);
+    std::fill(left_.begin(), left_.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+    std::fill(right_.begin(), right_.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
     for (std::size_t i = 0; i < count_;) {
       Voice& v = *table_[i];
-      MixVoice(v, acc_.data(), n);
+      MixVoice(v, n);
       if (v.playing) {
         ++i;
       } else {
         Remove(v);  // the last voice moves into slot i and is mixed next
       }
     }
-    for (std::size_t k = 0; k < 2 * n; ++k) out[k] = Saturate(acc_[k]);
+    for (std::size_t k = 0; k < n; ++k) {
+      out[2 * k] = Saturate(left_[k]);
+      out[2 * k + 1] = Saturate(right_[k]);
+    }
     out += 2 * n;
     frames -= n;
   }

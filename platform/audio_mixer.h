@@ -53,8 +53,8 @@ struct Voice {
   SampleFormat format;
   std::uint64_t position = 0;  // frames, 32.32 fixed point
   std::uint64_t step = 0;      // source frames per output frame, 32.32
-  std::int32_t gainLeft = 65536;   // Q16, from volume and pan
-  std::int32_t gainRight = 65536;  // Q16
+  float gainLeft = 1.0f;  // from volume and pan
+  float gainRight = 1.0f;
   bool playing = false;
   bool looping = false;
   // Committed 3D settings, both set for a buffer made with DSBCAPS_CTRL3D.
@@ -85,18 +85,20 @@ class Mixer {
  private:
   static constexpr std::size_t kChunkFrames = 256;
 
-  void MixVoice(Voice& voice, std::int32_t* acc, std::size_t frames);
+  void MixVoice(Voice& voice, std::size_t frames);
 
   std::mutex mutex_;
   std::vector<Voice*> table_;  // first count_ entries are playing voices
   std::size_t count_ = 0;
-  std::vector<std::int32_t> acc_;  // kChunkFrames stereo accumulators
+  // Planar accumulators and the gather scratch of one chunk, allocated once.
+  std::vector<float> left_, right_;
+  std::vector<std::uint32_t> scratch_;
 };
 
-// Q16 gain of an attenuation in hundredths of a decibel (-10000 and below: silence).
-std::int32_t GainQ16(LONG hundredthsDb);
+// Gain of an attenuation in hundredths of a decibel (-10000 and below: silence).
+float Gain(LONG hundredthsDb);
 // Left and right gains of a volume and a pan.
-void VolumePanGains(LONG volume, LONG pan, std::int32_t& left, std::int32_t& right);
+void VolumePanGains(LONG volume, LONG pan, float& left, float& right);
 // Source frames per output frame at a playback frequency.
 std::uint64_t StepForFrequency(DWORD frequency);
 

@@ -34,8 +34,10 @@ void OnVirtualTime(void* context, DWORD nowMs) {
   auto& s = *static_cast<NullState*>(context);
   std::lock_guard lock(s.mutex);
   if (s.mixer == nullptr) return;
-  const DWORD elapsed = nowMs - s.lastMs;
+  // A clock started anew (the backend restarted) is behind us: no time has passed for the output.
+  const auto elapsed = static_cast<std::int32_t>(nowMs - s.lastMs);
   s.lastMs = nowMs;
+  if (elapsed <= 0) return;
   const std::uint64_t total = static_cast<std::uint64_t>(elapsed) * kOutputRate + s.remainder;
   std::uint64_t frames = total / 1000;
   s.remainder = total % 1000;

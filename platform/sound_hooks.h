@@ -30,7 +30,7 @@ void StartAudioCapture();
 std::vector<std::int16_t> TakeAudioCapture();
 
 // Mixes interleaved stereo frames (out.size() / 2 of them) straight from the mixer, as an output would, without
-// moving the clock. Silence and false when no device exists.
+// moving the clock. Silence and false when no device or buffer exists.
 bool PullAudioFrames(std::span<std::int16_t> out);
 
 // Number of buffers the mixer is playing now.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/detail/seams.h"
 #include "platform/dsound.h"
+#include "platform/headless.h"
 #include "platform/sound_hooks.h"
 
 namespace plat {
@@ -89,7 +89,7 @@ class DsoundMixTest : public testing::Test {
   // What the null output mixed while ms of virtual time passed.
   static std::vector<std::int16_t> Listen(DWORD ms) {
     test::StartAudioCapture();
-    detail::AdvanceVirtualTime(ms);
+    headless::AdvanceTime(ms);
     return test::TakeAudioCapture();
   }
   static std::vector<std::int16_t> Pull(std::size_t frames) {
@@ -287,7 +287,7 @@ TEST_F(DsoundMixTest, ThePlayCursorIsOnAWholeFrameAfterAnyAdvance) {
     ASSERT_EQ(b->SetFrequency(c.frequency), DS_OK);
     ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     for (DWORD ms : {1u, 3u, 7u, 13u, 29u, 101u, 997u}) {
-      detail::AdvanceVirtualTime(ms);
+      headless::AdvanceTime(ms);
       DWORD play = 1, write = 1;
       ASSERT_EQ(b->GetCurrentPosition(&play, &write), DS_OK);
       const std::string what = std::to_string(c.bytes) + " bytes after " + std::to_string(ms) + " ms";
