@@ -92,11 +92,21 @@ World& TheWorld() {
   return world;
 }
 
-void Done(benchmark::State& state, long pixelsPerIteration) {
-  state.SetBytesProcessed(state.iterations() * pixelsPerIteration * 4);
+// Every case writes the whole 800 x 600 screen once an iteration.
+void Done(benchmark::State& state) { state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4); }
+
+// Runs one case's work an iteration.
+void Loop(benchmark::State& state, void (*work)(World&)) {
+  World& w = TheWorld();
+  for (auto _ : state) {
+    work(w);
+    benchmark::ClobberMemory();
+  }
+  Done(state);
 }
 
-// memcpy of the bytes a case writes: `rows` rows of `rowPixels` pixels, in `pieces` separate rectangles.
+// memcpy of the bytes a case writes: `rows` rows of `rowPixels` pixels, in `pieces` separate rectangles laid out
+// like the tiles.
 void Memcpy(benchmark::State& state, int pieces, int rows, int rowPixels) {
   World& w = TheWorld();
   const std::size_t rowBytes = static_cast<std::size_t>(rowPixels) * 4, pitch = std::size_t{kWidth} * 4;
@@ -110,120 +120,53 @@ void Memcpy(benchmark::State& state, int pieces, int rows, int rowPixels) {
     benchmark::DoNotOptimize(w.memTarget.data());
     benchmark::ClobberMemory();
   }
-  Done(state, static_cast<long>(pieces) * rows * rowPixels);
+  Done(state);
 }
 
-// The frame's clear: the top-left pixel of a sheet stretched over the whole back buffer.
-void StretchClearOurs(benchmark::State& state) {
-  World& w = TheWorld();
-  const RECT one = {0, 0, 1, 1};
-  for (auto _ : state) {
-    w.screen.surface->Blt(nullptr, w.dot.surface, &one, 0, nullptr);
-    benchmark::ClobberMemory();
-  }
-  Done(state, kWidth * kHeight);
-}
-void StretchClearSdl(benchmark::State& state) {
-  World& w = TheWorld();
-  SDL_Rect one = {0, 0, 1, 1}, all = {0, 0, kWidth, kHeight};
-  for (auto _ : state) {
-    SDL_BlitScaled(w.dot.sdl, &one, w.screen.sdl, &all);
-    benchmark::ClobberMemory();
-  }
-  Done(state, kWidth * kHeight);
-}
-
-void FillOurs(benchmark::State& state) {
-  World& w = TheWorld();
-  DDBLTFX fx = {};
-  fx.dwSize = sizeof fx;
-  fx.dwFillColor = 0x00123456u;
-  for (auto _ : state) {
-    w.screen.surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
-    benchmark::ClobberMemory();
-  }
-  Done(state, kWidth * kHeight);
-}
-void FillSdl(benchmark::State& state) {
-  World& w = TheWorld();
-  for (auto _ : state) {
-    SDL_FillRect(w.screen.sdl, nullptr, 0x00123456u);
-    benchmark::ClobberMemory();
-  }
-  Done(state, kWidth * kHeight);
-}
-
+constexpr RECT kOnePixel = {0, 0, 1, 1};
 constexpr int kTiles = (kWidth / kTile) * (kHeight / kTile);
-
-void KeyedTilesOurs(benchmark::State& state) {
-  World& w = TheWorld();
-  for (auto _ : state) {
-    for (int y = 0; y < kHeight; y += kTile)
-      for (int x = 0; x < kWidth; x += kTile)
-        w.screen.surface->BltFast(x, y, w.tile.surface, nullptr, DDBLTFAST_SRCCOLORKEY);
-    benchmark::ClobberMemory();
-  }
-  Done(state, kWidth * kHeight);
-}
-void KeyedTilesSdl(benchmark::State& state) {
-  World& w = TheWorld();
-  for (auto _ : state) {
-    for (int y = 0; y < kHeight; y += kTile)
-      for (int x = 0; x < kWidth; x += kTile) {
-        SDL_Rect at = {x, y, kTile, kTile};
-        SDL_BlitSurface(w.tile.sdl, nullptr, w.screen.sdl, &at);
-      }
-    benchmark::ClobberMemory();
-  }
-  Done(state, kWidth * kHeight);
-}
-
-void KeyedFullOurs(benchmark::State& state) {
-  World& w = TheWorld();
-  for (auto _ : state) {
-    w.screen.surface->BltFast(0, 0, w.keyedPicture.surface, nullptr, DDBLTFAST_SRCCOLORKEY);
-    benchmark::ClobberMemory();
-  }
-  Done(state, kWidth * kHeight);
-}
-void KeyedFullSdl(benchmark::State& state) {
-  World& w = TheWorld();
-  for (auto _ : state) {
-    SDL_BlitSurface(w.keyedPicture.sdl, nullptr, w.screen.sdl, nullptr);
-    benchmark::ClobberMemory();
-  }
-  Done(state, kWidth * kHeight);
-}
-
-void CopyOurs(benchmark::State& state) {
-  World& w = TheWorld();
-  for (auto _ : state) {
-    w.screen.surface->BltFast(0, 0, w.picture.surface, nullptr, DDBLTFAST_NOCOLORKEY);
-    benchmark::ClobberMemory();
-  }
-  Done(state, kWidth * kHeight);
-}
-void CopySdl(benchmark::State& state) {
-  World& w = TheWorld();
-  for (auto _ : state) {
-    SDL_BlitSurface(w.picture.sdl, nullptr, w.screen.sdl, nullptr);
-    benchmark::ClobberMemory();
-  }
-  Done(state, kWidth * kHeight);
-}
 
 struct Case {
   const char* name;
-  void (*ours)(benchmark::State&);
-  void (*sdl)(benchmark::State&);
+  void (*ours)(World&);
+  void (*sdl)(World&);
   int pieces, rows, rowPixels;  // what the memcpy baseline copies
 };
 const Case kCases[] = {
-    {"StretchClear", StretchClearOurs, StretchClearSdl, 1, kHeight, kWidth},
-    {"Fill", FillOurs, FillSdl, 1, kHeight, kWidth},
-    {"KeyedTiles", KeyedTilesOurs, KeyedTilesSdl, kTiles, kTile, kTile},
-    {"KeyedFull", KeyedFullOurs, KeyedFullSdl, 1, kHeight, kWidth},
-    {"Copy", CopyOurs, CopySdl, 1, kHeight, kWidth},
+    // The frame's clear: the top-left pixel of a sheet stretched over the whole back buffer.
+    {"StretchClear", [](World& w) { w.screen.surface->Blt(nullptr, w.dot.surface, &kOnePixel, 0, nullptr); },
+     [](World& w) {
+       SDL_Rect one = {0, 0, 1, 1}, all = {0, 0, kWidth, kHeight};
+       SDL_BlitScaled(w.dot.sdl, &one, w.screen.sdl, &all);
+     },
+     1, kHeight, kWidth},
+    {"Fill",
+     [](World& w) {
+       DDBLTFX fx = {};
+       fx.dwSize = sizeof fx;
+       fx.dwFillColor = 0x00123456u;
+       w.screen.surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+     },
+     [](World& w) { SDL_FillRect(w.screen.sdl, nullptr, 0x00123456u); }, 1, kHeight, kWidth},
+    {"KeyedTiles",
+     [](World& w) {
+       for (int y = 0; y < kHeight; y += kTile)
+         for (int x = 0; x < kWidth; x += kTile)
+           w.screen.surface->BltFast(x, y, w.tile.surface, nullptr, DDBLTFAST_SRCCOLORKEY);
+     },
+     [](World& w) {
+       for (int y = 0; y < kHeight; y += kTile)
+         for (int x = 0; x < kWidth; x += kTile) {
+           SDL_Rect at = {x, y, kTile, kTile};
+           SDL_BlitSurface(w.tile.sdl, nullptr, w.screen.sdl, &at);
+         }
+     },
+     kTiles, kTile, kTile},
+    {"KeyedFull",
+     [](World& w) { w.screen.surface->BltFast(0, 0, w.keyedPicture.surface, nullptr, DDBLTFAST_SRCCOLORKEY); },
+     [](World& w) { SDL_BlitSurface(w.keyedPicture.sdl, nullptr, w.screen.sdl, nullptr); }, 1, kHeight, kWidth},
+    {"Copy", [](World& w) { w.screen.surface->BltFast(0, 0, w.picture.surface, nullptr, DDBLTFAST_NOCOLORKEY); },
+     [](World& w) { SDL_BlitSurface(w.picture.sdl, nullptr, w.screen.sdl, nullptr); }, 1, kHeight, kWidth},
 };
 
 // Prints the usual table, then one summary line a case from the three runs of that case.
@@ -263,8 +206,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const Case& c : kCases) {
-    benchmark::RegisterBenchmark((std::string(c.name) + "/ours").c_str(), c.ours);
-    benchmark::RegisterBenchmark((std::string(c.name) + "/sdl2").c_str(), c.sdl);
+    benchmark::RegisterBenchmark((std::string(c.name) + "/ours").c_str(), Loop, c.ours);
+    benchmark::RegisterBenchmark((std::string(c.name) + "/sdl2").c_str(), Loop, c.sdl);
     benchmark::RegisterBenchmark((std::string(c.name) + "/memcpy").c_str(), Memcpy, c.pieces, c.rows, c.rowPixels);
   }
   benchmark::Initialize(&argc, argv);

@@ -43,6 +43,16 @@ DDSURFACEDESC2 Desc(DWORD width, DWORD height, DWORD caps = DDSCAPS_OFFSCREENPLA
   return d;
 }
 
+// The game's flipping primary: DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX with one back buffer.
+DDSURFACEDESC2 PrimaryDesc() {
+  DDSURFACEDESC2 d = {};
+  d.dwSize = sizeof d;
+  d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  d.dwBackBufferCount = 1;
+  return d;
+}
+
 DDBLTFX Fx() {
   DDBLTFX fx = {};
   fx.dwSize = sizeof fx;
@@ -84,11 +94,7 @@ class Display : public ::testing::Test {
   void SetUpScreen(IDirectDrawSurface7** primary, IDirectDrawSurface7** back) {
     ASSERT_EQ(dd_->SetCooperativeLevel(reinterpret_cast<HWND>(this), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
     ASSERT_EQ(dd_->SetDisplayMode(800, 600, 32, 0, 0), DD_OK);
-    DDSURFACEDESC2 d = {};
-    d.dwSize = sizeof d;
-    d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    d.dwBackBufferCount = 1;
+    const DDSURFACEDESC2 d = PrimaryDesc();
     ASSERT_EQ(dd_->CreateSurface(&d, primary, nullptr), DD_OK);
     DDSCAPS2 caps = {};
     caps.dwCaps = DDSCAPS_BACKBUFFER;
@@ -229,11 +235,7 @@ TEST_F(Display, GameSetUpGivesAFlippingPrimaryWhoseFlipShowsTheBackBuffer) {
 
   EXPECT_EQ(back->Flip(nullptr, 0), DDERR_NOTFLIPPABLE);
   IDirectDrawSurface7* second = nullptr;
-  d = {};
-  d.dwSize = sizeof d;
-  d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-  d.dwBackBufferCount = 1;
+  d = PrimaryDesc();
   EXPECT_EQ(dd_->CreateSurface(&d, &second, nullptr), DDERR_PRIMARYSURFACEALREADYEXISTS);
   back->Release();
   primary->Release();
@@ -242,11 +244,7 @@ TEST_F(Display, GameSetUpGivesAFlippingPrimaryWhoseFlipShowsTheBackBuffer) {
 TEST_F(Display, OnlyTheExclusiveFullScreenLevelGetsTheModeAndThePrimary) {
   ASSERT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
   EXPECT_EQ(dd_->SetDisplayMode(800, 600, 32, 0, 0), DDERR_NOEXCLUSIVEMODE);
-  DDSURFACEDESC2 d = {};
-  d.dwSize = sizeof d;
-  d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-  d.dwBackBufferCount = 1;
+  const DDSURFACEDESC2 d = PrimaryDesc();
   IDirectDrawSurface7* primary = nullptr;
   EXPECT_EQ(dd_->CreateSurface(&d, &primary, nullptr), DDERR_NOEXCLUSIVEMODE);
   EXPECT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DDERR_INVALIDPARAMS);
@@ -281,11 +279,7 @@ TEST_F(Display, EachSetUpStepCanBeMadeToFailWithItsOwnResult) {
     }
     if (SUCCEEDED(hr)) {
       *failed = Step::CreatePrimarySurface;
-      DDSURFACEDESC2 d = {};
-      d.dwSize = sizeof d;
-      d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-      d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-      d.dwBackBufferCount = 1;
+      const DDSURFACEDESC2 d = PrimaryDesc();
       hr = dd->CreateSurface(&d, &primary, nullptr);
     }
     if (SUCCEEDED(hr)) {
