@@ -57,8 +57,15 @@ class SdlBackend final : public detail::BackendDriver {
 
   void OpenWindow(const char* title) override {
     if (!videoOk_ || window_) return;
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
-                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
+    // Made at the desktop's size from the start: without a window manager to honour the full-screen request, the
+    // window would otherwise keep its first size while SDL draws for the whole desktop.
+    int w = 800, h = 600;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+      w = mode.w;
+      h = mode.h;
+    }
+    window_ = SDL_CreateWindow(title, 0, 0, w, h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
     if (window_) {
       renderer_ = SDL_CreateRenderer(window_, -1, 0);
       if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
