@@ -26,14 +26,25 @@ def rename(src, dst, family):
     font.save(dst)
 
 
+FONT_ROOT = "/usr/share/fonts"
+DOC_ROOT = "/usr/share/doc"
+
+
+def find_font(file_name):
+    for folder, _, files in sorted(os.walk(FONT_ROOT)):
+        if file_name in files:
+            return os.path.join(folder, file_name)
+    raise FileNotFoundError("font %s not installed (see scripts/setup)" % file_name)
+
+
 def build(settings, out_dir):
     os.makedirs(out_dir, exist_ok=True)
     written = []
     for entry in settings["fonts"]:
         dst = os.path.join(out_dir, entry["file"])
-        rename(entry["source"], dst, entry["family"])
+        rename(find_font(entry["source"]), dst, entry["family"])
         written.append(dst)
         lic = os.path.join(out_dir, entry["licence_name"])
-        shutil.copyfile(entry["licence"], lic)
+        shutil.copyfile(os.path.join(DOC_ROOT, entry["package"], "copyright"), lic)
         written.append(lic)
     return written

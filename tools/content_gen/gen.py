@@ -78,12 +78,21 @@ def _dispatch(task):
     return ("music",) + run_music(arg)
 
 
+def level_count(folder):
+    """Maps are named 1.map, 2.map, ..; the count is the run without a gap from 1."""
+    n = 0
+    while os.path.exists(os.path.join(folder, "%d.map" % (n + 1))):
+        n += 1
+    return n
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--settings", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--jobs", type=int, default=0)
     ap.add_argument("--only", nargs="*", default=None)
+    ap.add_argument("--levels", required=True, help="the folder of the level maps, one sub-folder a level pack")
     ap.add_argument("--stamp", default=None)
     a = ap.parse_args()
     started = time.time()
@@ -128,8 +137,8 @@ def main():
                 write_atomic(os.path.join(a.out, p, name.split("@")[0]), data)
 
     for rec in settings["catalogue"]:
-        data = formats.pak_dsc_bytes(rec["kind"], rec["description"], rec["graphics_set"], rec["number"],
-                                     rec["level_count"])
+        count = level_count(os.path.join(a.levels, rec["levels"])) if "levels" in rec else 0
+        data = formats.pak_dsc_bytes(rec["kind"], rec["description"], rec["graphics_set"], rec["number"], count)
         write_atomic(os.path.join(a.out, rec["pack"], "pak.dsc"), data)
 
     if a.stamp:
