@@ -29,8 +29,9 @@ struct Registry {
   std::vector<Surface*> husks;
 };
 
+// Never destroyed: a surface released by a static destructor at exit still finds it.
 Registry& Surfaces() {
-  static Registry registry;
+  static Registry& registry = *new Registry;
   return registry;
 }
 
