@@ -41,17 +41,18 @@ struct BufferData {
   DWORD size = 0;
 };
 
-class PrimaryBuffer final : public IDirectSoundBuffer, public IDirectSound3DListener {
+// What both kinds of buffer share: the reference count (one for both interfaces) and QueryInterface, which shows
+// the 3D interface only on a buffer made with DSBCAPS_CTRL3D.
+template <typename ThreeD>
+class BufferObject : public IDirectSoundBuffer, public ThreeD {
  public:
-  PrimaryBuffer(std::shared_ptr<DeviceState> device, DWORD flags) : device_(std::move(device)), flags_(flags) {}
-
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
     if (iid == kIidUnknown || iid == IID_IDirectSoundBuffer) {
       *out = static_cast<IDirectSoundBuffer*>(this);
-    } else if (iid == IID_IDirectSound3DListener && (flags_ & DSBCAPS_CTRL3D) != 0) {
-      *out = static_cast<IDirectSound3DListener*>(this);
+    } else if (iid == threeDIid_ && (flags_ & DSBCAPS_CTRL3D) != 0) {
+      *out = static_cast<ThreeD*>(this);
     } else {
       return E_NOINTERFACE;
     }
@@ -65,14 +66,45 @@ class PrimaryBuffer final : public IDirectSoundBuffer, public IDirectSound3DList
     return left;
   }
 
-  HRESULT GetCaps(LPDSBCAPS caps) override {
+ protected:
+  BufferObject(DWORD flags, const IID& threeDIid) : flags_(flags), threeDIid_(threeDIid) {}
+  ~BufferObject() override = default;
+
+  HRESULT Caps(LPDSBCAPS caps, DWORD bytes) const {
     if (caps == nullptr || caps->dwSize != sizeof(DSBCAPS)) return DSERR_INVALIDPARAM;
-    std::lock_guard lock(device_->mutex);
     caps->dwFlags = flags_ | DSBCAPS_LOCSOFTWARE;
-    caps->dwBufferBytes = device_->primaryFormat.nAvgBytesPerSec;
+    caps->dwBufferBytes = bytes;
     caps->dwUnlockTransferRate = 0;
     caps->dwPlayCpuOverhead = 0;
     return DS_OK;
+  }
+  static HRESULT CopyFormat(const WAVEFORMATEX& format, LPWAVEFORMATEX out, DWORD size, DWORD* written) {
+    if (out == nullptr) {
+      if (written == nullptr) return DSERR_INVALIDPARAM;
+      *written = sizeof(WAVEFORMATEX);
+      return DS_OK;
+    }
+    if (size < sizeof(WAVEFORMATEX)) return DSERR_INVALIDPARAM;
+    *out = format;
+    if (written != nullptr) *written = sizeof(WAVEFORMATEX);
+    return DS_OK;
+  }
+
+  const DWORD flags_;
+
+ private:
+  std::atomic<ULONG> refs_{1};
+  const IID& threeDIid_;
+};
+
+class PrimaryBuffer final : public BufferObject<IDirectSound3DListener> {
+ public:
+  PrimaryBuffer(std::shared_ptr<DeviceState> device, DWORD flags)
+      : BufferObject(flags, IID_IDirectSound3DListener), device_(std::move(device)) {}
+
+  HRESULT GetCaps(LPDSBCAPS caps) override {
+    std::lock_guard lock(device_->mutex);
+    return Caps(caps, device_->primaryFormat.nAvgBytesPerSec);
   }
   HRESULT GetCurrentPosition(DWORD* play, DWORD* write) override {
     if (play != nullptr) *play = 0;
@@ -80,16 +112,8 @@ class PrimaryBuffer final : public IDirectSoundBuffer, public IDirectSound3DList
     return DS_OK;
   }
   HRESULT GetFormat(LPWAVEFORMATEX format, DWORD size, DWORD* written) override {
-    if (format == nullptr) {
-      if (written == nullptr) return DSERR_INVALIDPARAM;
-      *written = sizeof(WAVEFORMATEX);
-      return DS_OK;
-    }
-    if (size < sizeof(WAVEFORMATEX)) return DSERR_INVALIDPARAM;
     std::lock_guard lock(device_->mutex);
-    *format = device_->primaryFormat;
-    if (written != nullptr) *written = sizeof(WAVEFORMATEX);
-    return DS_OK;
+    return CopyFormat(device_->primaryFormat, format, size, written);
   }
   HRESULT GetVolume(LONG* volume) override {
     if (volume == nullptr) return DSERR_INVALIDPARAM;
@@ -204,19 +228,18 @@ class PrimaryBuffer final : public IDirectSoundBuffer, public IDirectSound3DList
     Apply3D(*device_, apply, device_->deferredListener, device_->committedListener, write);
   }
 
-  std::atomic<ULONG> refs_{1};
   std::shared_ptr<DeviceState> device_;
-  const DWORD flags_;
   std::atomic<LONG> volume_{0};
   std::atomic<LONG> pan_{0};
   std::atomic<bool> playing_{false};
 };
 
-class SecondaryBuffer final : public IDirectSoundBuffer, public IDirectSound3DBuffer {
+class SecondaryBuffer final : public BufferObject<IDirectSound3DBuffer> {
  public:
   SecondaryBuffer(std::shared_ptr<DeviceState> device, std::shared_ptr<BufferData> data, DWORD flags,
                   const WAVEFORMATEX& wave, const SampleFormat& format)
-      : device_(std::move(device)), data_(std::move(data)), flags_(flags), wave_(wave) {
+      : BufferObject(flags, IID_IDirectSound3DBuffer), device_(std::move(device)), data_(std::move(data)),
+        wave_(wave) {
     voice_.data = data_->bytes.get();
     voice_.format = format;
     voice_.frames = data_->size / format.blockAlign;
@@ -234,34 +257,7 @@ class SecondaryBuffer final : public IDirectSoundBuffer, public IDirectSound3DBu
     device_->buffers3d.push_back(&state3d_);
   }
 
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    *out = nullptr;
-    if (iid == kIidUnknown || iid == IID_IDirectSoundBuffer) {
-      *out = static_cast<IDirectSoundBuffer*>(this);
-    } else if (iid == IID_IDirectSound3DBuffer && (flags_ & DSBCAPS_CTRL3D) != 0) {
-      *out = static_cast<IDirectSound3DBuffer*>(this);
-    } else {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
-  HRESULT GetCaps(LPDSBCAPS caps) override {
-    if (caps == nullptr || caps->dwSize != sizeof(DSBCAPS)) return DSERR_INVALIDPARAM;
-    caps->dwFlags = flags_ | DSBCAPS_LOCSOFTWARE;
-    caps->dwBufferBytes = data_->size;
-    caps->dwUnlockTransferRate = 0;
-    caps->dwPlayCpuOverhead = 0;
-    return DS_OK;
-  }
+  HRESULT GetCaps(LPDSBCAPS caps) override { return Caps(caps, data_->size); }
 
   HRESULT GetCurrentPosition(DWORD* play, DWORD* write) override {
     std::lock_guard lock(Mutex());
@@ -272,15 +268,7 @@ class SecondaryBuffer final : public IDirectSoundBuffer, public IDirectSound3DBu
   }
 
   HRESULT GetFormat(LPWAVEFORMATEX format, DWORD size, DWORD* written) override {
-    if (format == nullptr) {
-      if (written == nullptr) return DSERR_INVALIDPARAM;
-      *written = sizeof(WAVEFORMATEX);
-      return DS_OK;
-    }
-    if (size < sizeof(WAVEFORMATEX)) return DSERR_INVALIDPARAM;
-    *format = wave_;
-    if (written != nullptr) *written = sizeof(WAVEFORMATEX);
-    return DS_OK;
+    return CopyFormat(wave_, format, size, written);
   }
 
   HRESULT GetVolume(LONG* volume) override {
@@ -497,10 +485,8 @@ class SecondaryBuffer final : public IDirectSoundBuffer, public IDirectSound3DBu
     Apply3D(*device_, apply, state3d_.deferred, state3d_.committed, write);
   }
 
-  std::atomic<ULONG> refs_{1};
   std::shared_ptr<DeviceState> device_;
   std::shared_ptr<BufferData> data_;
-  const DWORD flags_;
   const WAVEFORMATEX wave_;
   // Guarded by the mixer's mutex.
   Voice voice_;
