@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ddraw.h"
 #include "platform/detail/seams.h"
 #include "platform/headless.h"
 #include "platform/system.h"
@@ -151,7 +152,7 @@ TEST_F(HeadlessRun, DisplayCanBeMadeUnavailableUntilTheNextReset) {
 }
 
 // A small game of the original's shape: its loop peeks, dispatches, and on idle draws a frame every 30 ms of
-// GetTickCount showing where the mouse is and how many keys went down.
+// GetTickCount through the display's back buffer, showing where the mouse is and how many keys went down.
 struct RunLog {
   std::vector<std::pair<UINT, LPARAM>> messages;
   std::vector<std::vector<std::uint32_t>> frames;
@@ -175,6 +176,13 @@ LRESULT GameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+void Fill(LPDIRECTDRAWSURFACE7 s, const RECT* r, DWORD colour) {
+  DDBLTFX fx{};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = colour;
+  s->Blt(r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+}
+
 RunLog PlayScript() {
   headless::Reset();
   headless::KeepFrames(headless::kAllFrames);
@@ -189,6 +197,22 @@ RunLog PlayScript() {
   HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, "Grib", "t", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr,
                               nullptr);
   ShowWindow(hwnd, SW_SHOW);
+
+  LPDIRECTDRAW7 dd = nullptr;
+  LPDIRECTDRAWSURFACE7 primary = nullptr, back = nullptr;
+  EXPECT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr), DD_OK);
+  dd->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+  dd->SetDisplayMode(800, 600, 32, 0, 0);
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  desc.dwBackBufferCount = 1;
+  EXPECT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  DDSCAPS2 caps{};
+  caps.dwCaps = DDSCAPS_BACKBUFFER;
+  EXPECT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+
   const DWORD t = headless::Now();
   headless::Schedule({{t + 40, InputKind::MouseMove, 0, 100, 100},
                       {t + 95, InputKind::KeyDown, 'A'},
@@ -197,7 +221,6 @@ RunLog PlayScript() {
                       {t + 400, InputKind::Restore},
                       {t + 420, InputKind::KeyDown, VK_ESCAPE},
                       {t + 500, InputKind::Close}});
-  std::vector<std::uint32_t> pixels(800 * 600);
   DWORD last = 0;
   MSG m;
   for (;;) {
@@ -209,13 +232,17 @@ RunLog PlayScript() {
       const DWORD now = GetTickCount();
       if (static_cast<std::int32_t>(now - last) <= 30) continue;
       last = now;
-      std::fill(pixels.begin(), pixels.end(), static_cast<std::uint32_t>(gKeys * 0x40));
-      pixels[static_cast<std::size_t>(gMouseY) * 800 + gMouseX] = 0x00FFFFFF;
-      detail::PresentFrame({pixels.data(), 800, 600, 800 * 4, detail::PixelLayout::X8R8G8B8});
+      Fill(back, nullptr, static_cast<DWORD>(gKeys * 0x40));
+      const RECT dot{gMouseX, gMouseY, gMouseX + 1, gMouseY + 1};
+      Fill(back, &dot, 0x00FFFFFF);
+      primary->Flip(nullptr, 0);
     } else {
       WaitMessage();
     }
   }
+  back->Release();
+  primary->Release();
+  dd->Release();
   for (const auto& f : headless::KeptFrames()) {
     run.frames.push_back(f.pixels);
     run.frameTimes.push_back(f.time - t);
