@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dsound.h"
@@ -317,6 +318,59 @@ TEST_F(DsoundMixTest, ABurstOfStartsInOneFrameMixesWithoutAGlitch) {
     for (IUnknown* object : owned_) object->Release();
     owned_.clear();
   }
+}
+
+// The music's way: a looping ring, refilled every 50 ms with what was played since, behind the play cursor.
+TEST_F(DsoundMixTest, ARingRefilledBehindThePlayCursorPlaysWithoutAGap) {
+  constexpr DWORD kRingBytes = 16384;  // 8192 mono frames, ample for 50 ms
+  std::uint32_t written = 0;           // bytes written since the start, as the sound manager counts them
+  auto counter = [](std::uint32_t frame) { return static_cast<std::int16_t>(frame % 30000); };
+  IDirectSoundBuffer* ring = Make(Pcm(44100, 1, 16), kRingBytes / 2, [&](DWORD f, int) { return counter(f); });
+  written = kRingBytes;
+  ASSERT_EQ(ring->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  test::StartAudioCapture();
+  for (int pass = 0; pass < 40; ++pass) {
+    headless::AdvanceTime(50);
+    DWORD play = 0;
+    ASSERT_EQ(ring->GetCurrentPosition(&play, nullptr), DS_OK);
+    const DWORD w = written % kRingBytes;
+    const DWORD n = w <= play ? play - w : kRingBytes - w + play;
+    if (n == 0) continue;
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    DWORD n1 = 0, n2 = 0;
+    ASSERT_EQ(ring->Lock(w, n, &p1, &n1, &p2, &n2, 0), DS_OK);
+    std::uint32_t frame = written / 2;
+    for (DWORD i = 0; i < n1 / 2; ++i) static_cast<std::int16_t*>(p1)[i] = counter(frame++);
+    for (DWORD i = 0; i < n2 / 2; ++i) static_cast<std::int16_t*>(p2)[i] = counter(frame++);
+    ASSERT_EQ(ring->Unlock(p1, n1, p2, n2), DS_OK);
+    written += n;
+  }
+  const auto heard = Channel(test::TakeAudioCapture(), 0);
+  ASSERT_EQ(heard.size(), 88200u);
+  for (std::size_t k = 0; k < heard.size(); ++k) ASSERT_EQ(heard[k], counter(static_cast<std::uint32_t>(k))) << k;
+}
+
+// An output thread mixes while the game's thread makes, plays, changes and releases buffers.
+TEST_F(DsoundMixTest, BuffersComeAndGoWhileAnotherThreadMixes) {
+  std::thread output([] {
+    std::vector<std::int16_t> chunk(2 * 256);
+    for (int i = 0; i < 3000; ++i) test::PullAudioFrames(chunk);
+  });
+  for (int i = 0; i < 3000; ++i) {
+    IDirectSoundBuffer* b = MakeConstant(100, 64 + i % 200);
+    ASSERT_EQ(b->Play(0, 0, i % 4 == 0 ? DSBPLAY_LOOPING : 0), DS_OK);  // looping ones are released below
+    ASSERT_EQ(b->SetVolume(-(i % 1000)), DS_OK);
+    IDirectSoundBuffer* copy = nullptr;
+    ASSERT_EQ(ds_->DuplicateSoundBuffer(b, &copy), DS_OK);
+    ASSERT_EQ(copy->Play(0, 0, 0), DS_OK);
+    if (i % 2 == 0) {
+      owned_.pop_back();
+      b->Release();
+    }
+    copy->Release();
+  }
+  output.join();
 }
 
 TEST_F(DsoundMixTest, ThreeDPositionsAttenuateAndPanOnlyOnceCommitted) {
