@@ -78,10 +78,9 @@ TEST_F(SdlBackend, SdlEventsBecomeWindowMessages) {
   HWND hwnd = Start("dummy");
   ASSERT_NE(hwnd, nullptr);
   ShowWindow(hwnd, SW_SHOW);
-  int w = 0, h = 0;
-  SDL_Window* window = SDL_GetWindowFromID(1);
-  ASSERT_NE(window, nullptr);
-  SDL_GetWindowSize(window, &w, &h);
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  const int w = desktop.w, h = desktop.h;
   ASSERT_EQ(w * 3, h * 4) << "a 4:3 desktop, no bars";
 
   auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
