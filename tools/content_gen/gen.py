@@ -112,7 +112,12 @@ def main():
         packs.update(e.packs)
     packs.update(["standart"])
     for p in packs:
-        os.makedirs(os.path.join(a.out, p), exist_ok=True)
+        folder = os.path.join(a.out, p)
+        os.makedirs(folder, exist_ok=True)
+        # The generator alone fills these folders, which are packed whole: nothing stale may stay in them.
+        if a.only is None and p in ("standart", "graph0"):
+            for f in os.listdir(folder):
+                os.remove(os.path.join(folder, f))
 
     tasks = []
     only = set(a.only) if a.only else None

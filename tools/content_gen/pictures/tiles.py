@@ -86,11 +86,10 @@ def grass(ctx):
         for s in range(3):
             m = dig_mask(f, s, 1.7 * f + 0.6 * s)
             pic.px[40 * f:40 * f + 40, 40 + 40 * s:80 + 40 * s] = m
-            pic.vis[40 * f:40 * f + 40, 40 + 40 * s:80 + 40 * s] = True
+            # Green keeps the grass (it is the key), black digs it away.
+            pic.vis[40 * f:40 * f + 40, 40 + 40 * s:80 + 40 * s] = np.all(m == BLACK, axis=2)
     pic.put(clod(ctx), 200, 0)
-    out = pic.final()
-    # The masks hold exactly the two colours; the earth tiles neither of them.
-    return out
+    return pic
 
 
 def clod(ctx):
