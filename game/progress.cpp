@@ -30,7 +30,7 @@ constexpr const char* kDefaultSpareName = "A13";
 
 void THallOfFameEntry::SetName(std::string_view text) {
   const std::size_t n = std::min<std::size_t>(text.size(), kMaxNameLength);
-  std::memcpy(name, text.data(), n);
+  if (n > 0) std::memcpy(name, text.data(), n);
   std::memset(name + n, 0, sizeof(name) - n);
 }
 

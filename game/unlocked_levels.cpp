@@ -56,5 +56,6 @@ bool TUnlockedLevels::IsUnlocked(std::int32_t pack, std::int32_t level) const {
 
 void TUnlockedLevels::OnLevelCompleted(std::int32_t pack, std::int32_t level) {
   if (!ValidPack(pack)) return;
-  if (level == unlocked[pack] - 1) unlocked[pack] = level + 2;
+  if (static_cast<std::int64_t>(level) == static_cast<std::int64_t>(unlocked[pack]) - 1 && level < INT32_MAX - 1)
+    unlocked[pack] = level + 2;
 }
