@@ -8,10 +8,8 @@
 #include "game/progress.h"
 #include "game/saved_file.h"
 #include "game/unlocked_levels.h"
+#include "runtime/pack_catalogue.h"
 #include "runtime/random.h"
-
-// Copy of the current level pack's number, kept by the pack catalogue.
-extern std::int32_t gLevelPackNumber;
 
 TLevel* gLevel = nullptr;
 THero* gHero = nullptr;

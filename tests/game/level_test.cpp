@@ -5,9 +5,8 @@
 #include "game/level.h"
 #include "game/play_state.h"
 #include "game/unlocked_levels.h"
+#include "runtime/pack_catalogue.h"
 #include "tests/game/world_fixture.h"
-
-extern std::int32_t gLevelPackNumber;
 
 namespace {
 

@@ -1,0 +1,70 @@
+#include "game/start_level.h"
+
+#include <string>
+#include <vector>
+
+#include "game/game_effects.h"
+#include "game/level.h"
+#include "game/play_state.h"
+#include "game/progress.h"
+#include "game/saved_file.h"
+#include "runtime/pack_catalogue.h"
+
+namespace {
+
+std::int32_t FailedLoad() {
+  gLevelLoaded = 0;
+  gLevelLoadDone = 1;
+  return 0;
+}
+
+}  // namespace
+
+std::int32_t StartLevel(std::int32_t index) {
+  gLevelLoadDone = 0;  // the level-choice keys wait for the load
+  gDiedOverlay = 0;
+  if (index < 0) return FailedLoad();
+  const std::string member = std::to_string(static_cast<std::int64_t>(index) + 1) + ".gl_";
+
+  if (gScreen == SCREEN_PLAY) {
+    if (index == 0 && gProgress.lives == gInitialLives) {
+      gControlsPanelShown = 1;
+      gControlsPanelIn = 1;
+    } else {
+      gStartPanelShown = 1;
+      gStartPanelIn = 1;
+    }
+    gPanelStepTime = gNow;
+    gHudShown = 0;
+  }
+  gPaused = 1;
+  gHudStep = 9;
+  // A TNT placed in the old level must not blast a cell of the new one at the next TNT key.
+  gPlacedTnt = 0;
+  gTntKeyLatch = 0;
+  BackupProgress();
+
+  auto level = std::make_unique<TLevel>();
+  level->viewWidth = 20;
+  level->viewHeight = 15;
+
+  SwitchToLevelPack();
+  CopyLevelPackInfo();
+  const char* path = gCurrentPak != nullptr ? gCurrentPak->Extract(member.c_str(), 1) : nullptr;
+  std::vector<std::uint8_t> bytes;
+  if (!ReadSavedFile(path != nullptr ? path : member.c_str(), kMaxLevelFileSize, bytes)) return FailedLoad();
+  const TLevelParseResult parsed = ParseLevelFile(bytes);
+  if (!parsed.level) return FailedLoad();
+
+  SetCurrentLevel(std::move(level));
+  gLevel->Build(*parsed.level, index);
+  gLevel->levelIndex = index;
+  gLevelIndex = index;
+  gLevel->UpdateCellViewPositions();
+
+  gLevelLoaded = 1;
+  gNameEntryState = 0;
+  ReloadGameEffects();
+  gLevelLoadDone = 1;
+  return 1;
+}
