@@ -1,12 +1,13 @@
 // A demonstration of the platform layer until the game's shell takes this place: the window, the full-screen
 // display with its back buffer, colour-keyed sprites moved by BltFast, a stretched and filled background by Blt,
-// and the message loop of the game's own shape (peek, dispatch, a frame when idle and active, wait when not).
+// a line of GDI text, and the message loop of the game's own shape (peek, dispatch, a frame when idle and active, wait when not).
 // Esc or closing the window ends it.
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/backend.h"
 #include "platform/ddraw.h"
+#include "platform/gdi.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -28,6 +29,7 @@ LPDIRECTDRAWSURFACE7 gPrimary = nullptr;
 LPDIRECTDRAWSURFACE7 gBack = nullptr;
 LPDIRECTDRAWSURFACE7 gSprites = nullptr;  // one row of 40 x 40 sprites, keyed black
 LPDIRECTDRAWSURFACE7 gTile = nullptr;     // the background tile
+HFONT gFont = nullptr;
 bool gActive = false;
 int gMouseX = 400, gMouseY = 300;
 
@@ -43,6 +45,8 @@ void ReleaseAll() {
   gBack = nullptr;
   if (gDraw) gDraw->Release();
   gDraw = nullptr;
+  if (gFont) DeleteObject(gFont);
+  gFont = nullptr;
 }
 
 LPDIRECTDRAWSURFACE7 MakeSurface(int w, int h) {
@@ -111,6 +115,9 @@ bool SetUpDisplay(HWND hwnd) {
   Paint(gTile, Tile);
   DDCOLORKEY black{0, 0};
   gSprites->SetColorKey(DDCKEY_SRCBLT, &black);
+  // The game's face when its font file is registered, else the default face.
+  gFont = CreateFontA(-28, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Graffiti2CTT");
   return true;
 }
 
@@ -136,6 +143,19 @@ void DrawFrame(Mover (&movers)[kSprites], DWORD now) {
     if (m.y < 60 || m.y > 600 - kSprite) m.dy = -m.dy, m.y += 2 * m.dy;
     RECT src{i * kSprite, 0, (i + 1) * kSprite, kSprite};
     gBack->BltFast(static_cast<DWORD>(m.x), static_cast<DWORD>(m.y), gSprites, &src, DDBLTFAST_SRCCOLORKEY);
+  }
+
+  HDC dc = nullptr;
+  if (SUCCEEDED(gBack->GetDC(&dc))) {
+    HGDIOBJ old = SelectObject(dc, gFont);
+    SetBkMode(dc, TRANSPARENT);
+    static const char kLine[] = "Quillarbo: the platform layer at work. Esc quits.";
+    SetTextColor(dc, RGB(20, 20, 20));
+    TextOutA(dc, 22, 14, kLine, static_cast<int>(sizeof kLine - 1));
+    SetTextColor(dc, RGB(255, 214, 90));
+    TextOutA(dc, 20, 12, kLine, static_cast<int>(sizeof kLine - 1));
+    SelectObject(dc, old);
+    gBack->ReleaseDC(dc);
   }
 
   // The game draws its own pointer; the system's stays hidden.
@@ -185,6 +205,8 @@ int main() {
     StopBackend();
     return 1;
   }
+  // The game's own font file when the content build put it beside the program.
+  const bool fontAdded = AddFontResourceA("Grf02z_c.ttf") > 0;
   ShowWindow(hwnd, SW_SHOWDEFAULT);
   UpdateWindow(hwnd);
   SetFocus(hwnd);
@@ -216,6 +238,8 @@ int main() {
       WaitMessage();
     }
   }
+  if (fontAdded && RemoveFontResourceA("Grf02z_c.ttf"))
+    SendMessageCallbackA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, nullptr, 0);
   StopBackend();
   return exitCode;
 }
