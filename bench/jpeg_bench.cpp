@@ -1,6 +1,7 @@
-// Decoding an 800 x 600 baseline JPEG into a TImage, beside libjpeg decoding the same file into a plain buffer.
-// The reader adds its stream, the bottom-up row order and the blue-green-red exchange; the ratio printed at the
-// end says what those cost (goal: within 1.2 of the bare decode).
+// Decoding an 800 x 600 baseline JPEG into a TImage, and on into a surface as the display loads a picture (GDI
+// bitmap, memory context, stretch onto the surface's context), beside libjpeg decoding the same file into a plain
+// buffer in the same run. The ratios printed at the end say what the reader adds to the bare decode (goal: within
+// 1.2) and what the way onto the screen adds after it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "image/image.h"
+#include "platform/backend.h"
+#include "platform/ddraw.h"
+#include "platform/gdi.h"
 #include "tests/image/jpeg_fixture.h"
 
 namespace {
@@ -83,6 +87,70 @@ void BM_ImageLoadFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ImageLoadFile)->Unit(benchmark::kMillisecond);
 
+// The display and one off-screen surface of the picture's size on the headless backend.
+struct Screen {
+  plat::IDirectDraw7* display = nullptr;
+  plat::IDirectDrawSurface7* surface = nullptr;
+
+  Screen() {
+    if (!plat::StartBackend(plat::BackendKind::Headless)) return;
+    void* created = nullptr;
+    if (plat::FAILED(plat::DirectDrawCreateEx(nullptr, &created, plat::IID_IDirectDraw7, nullptr))) return;
+    display = static_cast<plat::IDirectDraw7*>(created);
+    plat::DDSURFACEDESC2 desc = {};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = plat::DDSD_CAPS | plat::DDSD_WIDTH | plat::DDSD_HEIGHT;
+    desc.ddsCaps.dwCaps = plat::DDSCAPS_OFFSCREENPLAIN;
+    desc.dwWidth = kWidth;
+    desc.dwHeight = kHeight;
+    if (plat::FAILED(display->CreateSurface(&desc, &surface, nullptr))) surface = nullptr;
+  }
+};
+
+Screen& TheScreen() {
+  static Screen screen;
+  return screen;
+}
+
+// What the display does with a loaded picture: a bitmap on the screen's context, then a stretch of the whole
+// bitmap over the whole surface through a memory context.
+bool CopyToSurface(const TImage& image, plat::IDirectDrawSurface7* surface) {
+  plat::HDC screenDc = plat::GetDC(nullptr);
+  plat::HBITMAP bitmap = image.MakeBitmap(screenDc);
+  plat::ReleaseDC(nullptr, screenDc);
+  if (bitmap == nullptr) return false;
+  plat::HDC memory = plat::CreateCompatibleDC(nullptr);
+  plat::HGDIOBJ old = plat::SelectObject(memory, bitmap);
+  plat::HDC target = nullptr;
+  bool copied = false;
+  if (plat::SUCCEEDED(surface->GetDC(&target))) {
+    copied = plat::StretchBlt(target, 0, 0, kWidth, kHeight, memory, 0, 0, image.header.biWidth,
+                              image.header.biHeight, plat::SRCCOPY) != 0;
+    surface->ReleaseDC(target);
+  }
+  plat::SelectObject(memory, old);
+  plat::DeleteDC(memory);
+  plat::DeleteObject(bitmap);
+  return copied;
+}
+
+void BM_ImageLoadIntoSurface(benchmark::State& state) {
+  Screen& screen = TheScreen();
+  if (screen.surface == nullptr) {
+    state.SkipWithError("no surface on the headless backend");
+    return;
+  }
+  for (auto _ : state) {
+    TImage image(IMAGE_TYPE_BMP);
+    if (!image.LoadFile(Picture().path(), IMAGE_TYPE_JPEG) || !CopyToSurface(image, screen.surface)) {
+      state.SkipWithError("picture did not reach the surface");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kWidth * kHeight * 3);
+}
+BENCHMARK(BM_ImageLoadIntoSurface)->Unit(benchmark::kMillisecond);
+
 // Keeps each benchmark's time so that the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -121,6 +189,12 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("BM_ImageLoadFile", "BM_LibjpegPlainDecode");
+  reporter.PrintRatio("BM_ImageLoadIntoSurface", "BM_LibjpegPlainDecode");
+  reporter.PrintRatio("BM_ImageLoadIntoSurface", "BM_ImageLoadFile");
   benchmark::Shutdown();
+  Screen& screen = TheScreen();
+  if (screen.surface != nullptr) screen.surface->Release();
+  if (screen.display != nullptr) screen.display->Release();
+  plat::StopBackend();
   return 0;
 }

@@ -304,6 +304,13 @@ void TImage::SwapRedBlue(std::uint8_t* row, std::int32_t length) const {
   for (std::int32_t i = 0; i + 2 < n; i += 3) std::swap(row[i], row[i + 2]);
 }
 
+plat::HBITMAP TImage::MakeBitmap(plat::HDC dc) const {
+  if (dc == nullptr || block == nullptr) return nullptr;
+  // The block starts with the header copy and the palette, which is what a BITMAPINFO is.
+  const auto* info = reinterpret_cast<const plat::BITMAPINFO*>(block);
+  return plat::CreateDIBitmap(dc, &info->bmiHeader, plat::CBM_INIT, this->info.bits, info, plat::DIB_RGB_COLORS);
+}
+
 void TImage::SetXDpi(std::int32_t dpi) {
   info.xDpi = dpi;
   header.biXPelsPerMeter = PixelsPerMetre(dpi);

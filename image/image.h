@@ -11,32 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/gdi.h"
 #include "platform/win_types.h"
 
 class TImageStream;
-
-// Stand-ins for the GDI declarations of the bitmap header and the palette entry, with the same layout.
-namespace plat {
-struct BITMAPINFOHEADER {
-  DWORD biSize;
-  LONG biWidth;
-  LONG biHeight;
-  WORD biPlanes;
-  WORD biBitCount;
-  DWORD biCompression;
-  DWORD biSizeImage;
-  LONG biXPelsPerMeter;
-  LONG biYPelsPerMeter;
-  DWORD biClrUsed;
-  DWORD biClrImportant;
-};
-struct RGBQUAD {
-  BYTE rgbBlue;
-  BYTE rgbGreen;
-  BYTE rgbRed;
-  BYTE rgbReserved;
-};
-}  // namespace plat
 
 // Reader choice, made by the caller: the library never guesses a format from the bytes.
 enum : std::int32_t {
@@ -118,6 +96,8 @@ class TImage {
   // Images without a palette only: exchanges the first and third byte of each pixel of a row.
   void SwapRedBlue(std::uint8_t* row, std::int32_t length) const;
   bool IsInside(std::int32_t x, std::int32_t y) const;
+  // A device-dependent bitmap of the picture, owned by the caller; null for a null context or without a block.
+  plat::HBITMAP MakeBitmap(plat::HDC dc) const;
 
   void SetXDpi(std::int32_t dpi);
   void SetYDpi(std::int32_t dpi);
