@@ -41,9 +41,13 @@ function(qb_add_test_suite name)
   else()
     target_link_libraries(${name}_tests PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock qb_warnings)
   endif()
+  # Where the sources and the built game folder are. (A list in PROPERTIES loses all but its first item in
+  # gtest_discover_tests, so the environment carries one variable and the build the rest.)
+  target_compile_definitions(${name}_tests PRIVATE QB_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                   QB_TEST_GAME_DIR="${QB_GAME_DIR}")
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES ENVIRONMENT "QB_SOURCE_DIR=${PROJECT_SOURCE_DIR};QB_GAME_DIR=${QB_GAME_DIR}")
+                       PROPERTIES ENVIRONMENT "QB_GAME_DIR=${QB_GAME_DIR}")
 endfunction()
 
 # qb_add_benchmark(<name> SOURCES <files> DEPS <libs>): a Google Benchmark program in bench/.
