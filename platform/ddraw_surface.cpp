@@ -464,10 +464,3 @@ std::optional<PixelLayout> LayoutOf(const DDPIXELFORMAT& format) {
 }
 
 }  // namespace plat::ddraw
-
-// Interim, until the GDI part of the layer defines these two: surfaces lend no device context (GetDC answers
-// DDERR_CANTCREATEDC). Weak, so the real ones take over as soon as they link in.
-namespace plat::detail {
-__attribute__((weak)) HDC CreateViewDC(const PixelView&) { return nullptr; }
-__attribute__((weak)) void DestroyViewDC(HDC) {}
-}  // namespace plat::detail
