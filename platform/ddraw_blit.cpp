@@ -9,7 +9,9 @@
 
 #include "platform/ddraw_internal.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+// The AVX2 forms rely on gcc's target pragma, which clang ignores; clang builds (the fuzz build) use the portable
+// forms.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
 #include <immintrin.h>
 #define QB_DDRAW_X86 1
 #endif
