@@ -160,7 +160,8 @@ constexpr DWORD ANTIALIASED_QUALITY = 4;
 constexpr DWORD DEFAULT_PITCH = 0;
 constexpr DWORD FF_DONTCARE = 0;
 
-// A negative height is the em size in pixels, a positive one the cell height (ascent + descent), 0 a cell of 16.
+// A negative height is the em size in pixels, a positive one the cell height (ascent + descent), 0 a cell of 16;
+// sizes beyond 1024 pixels are made 1024.
 // Weight 600 and above is bold (emboldened when the family has no bold face); italic is sheared when the family has
 // no italic face. Width, angles, strike-out, character set, precision, quality and pitch are ignored: glyphs are
 // always monochrome. An unknown face name takes the default face (DejaVu Sans); this never fails.

@@ -413,9 +413,11 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
   const DeviceContext* d = FindDc(dc);
   if (!d) return 0;
   RealizedFont& f = FontOf(*d);
-  const std::int64_t width = TextWidth(f, text, length);
-  std::int64_t left = x, top = y;
   const UINT horizontal = d->textAlign & TA_CENTER, vertical = d->textAlign & TA_BASELINE;
+  // The common case (left, transparent, no underline) needs no width and walks the text once.
+  const bool needWidth = horizontal != TA_LEFT || d->bkMode == OPAQUE || f.underline;
+  const std::int64_t width = needWidth ? TextWidth(f, text, length) : 0;
+  std::int64_t left = x, top = y;
   if (horizontal == TA_CENTER) left -= width / 2;
   else if (horizontal == TA_RIGHT) left -= width;
   if (vertical == TA_BASELINE) top -= f.ascent;

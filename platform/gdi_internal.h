@@ -47,7 +47,7 @@ struct DibFormat {
 };
 // Bytes per row, padded to 4 bytes, in 64 bits.
 std::int64_t DibStride(std::int64_t width, int bitCount);
-// Checks the combination of sizes, bit count and compression. Null when it makes no sense.
+// Whether the combination of sizes, bit count and compression makes sense.
 bool DibFormatValid(const DibFormat& format);
 // Decodes the pixel data; null when it is short, or an RLE stream leaves a row or the picture or ends inside a run.
 std::optional<Pixels> DecodeDib(const DibFormat& format, std::span<const std::uint8_t> data);
