@@ -129,6 +129,7 @@ std::int32_t WandererMove(const Surroundings& s, std::int32_t heading) {
 }  // namespace
 
 void TLevel::UpdateEnemies() {
+  const CountScope counting(*this);
   const std::int64_t w = width;
   const std::int64_t last = w * (height - 1) - 1;
   auto free = [&](std::int64_t j) { return InGrid(j) && cells[static_cast<std::size_t>(j)].solid == 0; };

@@ -192,11 +192,27 @@ void TLevel::CountCells() {
   }
   enemiesAlive = enemies;
   goldLeft = gold;
+  if (countScopes_ > 0) {
+    knownEnemies_ = enemies;
+    knownGold_ = gold;
+    countsKnown_ = true;
+  }
+}
+
+void TLevel::ForgetCounted(const TCell& c) {
+  if (!countsKnown_) return;
+  knownEnemies_ -= c.enemy == 1;
+  knownGold_ -= c.kind == CELL_GOLD;
 }
 
 void TLevel::CheckGoals() {
   if (hero == nullptr || hero->dead) return;
-  CountCells();
+  if (countsKnown_) {
+    enemiesAlive = knownEnemies_;
+    goldLeft = knownGold_;
+  } else {
+    CountCells();
+  }
   hero->enemiesDestroyed = enemiesAtStart - enemiesAlive;
   const bool goldMet = goldGoalOn == 0 || (goldGoalOn == 1 && hero->goldCollected >= goldGoal);
   const bool enemiesMet = enemyGoalOn == 0 || (enemyGoalOn == 1 && hero->enemiesDestroyed >= enemyGoal);
@@ -218,9 +234,16 @@ void TLevel::MoveObject(std::int32_t from, std::int32_t direction) {
   }
   if (!InGrid(from) || !InGrid(to)) return;
   TCell& target = cells[static_cast<std::size_t>(to)];
+  ForgetCounted(target);  // what the move overwrites; the object itself only changes places
   target = cells[from];
   cells[from].Clear(0);
   target.StartMove(direction);
+}
+
+void TLevel::StepMoves() {
+  for (TCell& c : cells) {
+    if (c.moving == 1) c.StepMove();
+  }
 }
 
 std::int64_t TLevel::HeroIndex() const {

@@ -66,6 +66,9 @@ class TLevel {
   void UpdatePhysics();
   void UpdateEnemies();
   void MoveEnemy(std::int32_t direction, std::int32_t index);
+  // One slide step of every cell. Each cell slides on its own, so the order does not matter; this walks the grid
+  // in memory order, which the play frame may use for its column-by-column pass.
+  void StepMoves();
 
   bool InGrid(std::int64_t index) const { return index >= 0 && index < static_cast<std::int64_t>(cells.size()); }
   // The hero's cell index (row x width + column); outside the grid when the hero is dead or missing.
@@ -91,6 +94,26 @@ class TLevel {
 
  private:
   void CheckTntAndHero(bool tntFirst);
+
+  // Inside the physics and enemy passes and the trigger blast, only the world rules change cells, so the goal
+  // check keeps the counts up to date from what they change instead of counting the whole grid at every blast.
+  class CountScope {
+   public:
+    explicit CountScope(TLevel& level) : level_(level) { ++level_.countScopes_; }
+    ~CountScope() {
+      if (--level_.countScopes_ == 0) level_.countsKnown_ = false;
+    }
+    CountScope(const CountScope&) = delete;
+    CountScope& operator=(const CountScope&) = delete;
+
+   private:
+    TLevel& level_;
+  };
+  // What a cell adds to the counts.
+  void ForgetCounted(const TCell& c);
+  std::int32_t countScopes_ = 0;
+  bool countsKnown_ = false;
+  std::int32_t knownEnemies_ = 0, knownGold_ = 0;
 
   // Cells caught by the blast being worked out: caughtStamp_[i] == blastStamp_.
   std::vector<std::uint32_t> caughtStamp_;

@@ -10,6 +10,13 @@ constexpr std::int32_t kTimedChargeFuse = 3000;
 
 bool Flies(std::int32_t kind) { return kind == CELL_PROJECTILE || kind == CELL_SHOT; }
 
+// Kinds with rules of their own beyond falling and rolling: projectile, shot, grenade, timed charge.
+constexpr std::uint32_t kSpecialKinds =
+    1u << CELL_PROJECTILE | 1u << CELL_SHOT | 1u << CELL_GRENADE | 1u << CELL_TIMED_CHARGE;
+bool Special(std::int32_t kind) {
+  return static_cast<std::uint32_t>(kind) < 32 && ((kSpecialKinds >> static_cast<std::uint32_t>(kind)) & 1u) != 0;
+}
+
 void PlayLandingSound(const TCell& c) {
   if (c.kind == CELL_STONE) {
     PlayGameEffect(GameEffect::StoneFall);
@@ -21,11 +28,13 @@ void PlayLandingSound(const TCell& c) {
 }  // namespace
 
 void TLevel::UpdatePhysics() {
+  const CountScope counting(*this);
   const std::int64_t w = width;
   // The first row, the first cell of the second row and the last two rows are never visited, which keeps every
   // neighbour of a visited cell inside the grid.
   const std::int64_t last = w * (height - 2) - 1;
   const std::int64_t h = HeroIndex();
+  TCell* const grid = cells.data();
   auto heroExposed = [&] { return hero != nullptr && !hero->dead && !hero->shielded; };
   auto target = [&](std::int64_t i, std::int32_t dir) -> std::int64_t {
     switch (dir) {
@@ -36,16 +45,61 @@ void TLevel::UpdatePhysics() {
       default: return -1;
     }
   };
-  auto blocks = [&](std::int64_t t) { return t >= 0 && (cells[t].solid != 0 || cells[t].kind == CELL_MINE); };
+  auto blocks = [&](std::int64_t t) { return t >= 0 && (grid[t].solid != 0 || grid[t].kind == CELL_MINE); };
+  // Movement cases 6.2 to 6.4, shared by the quiet and the full path; true when the object moved.
+  auto fallOrRoll = [&](std::int64_t i, const TCell& c, const TCell& below) {
+    if (c.falls != 0 && below.kind == CELL_EMPTY && i + w != h) {
+      MoveObject(static_cast<std::int32_t>(i), DIR_DOWN);
+      return true;
+    }
+    if (c.rolls == 0) return false;
+    // 5. Rollers sliding into the cells above-left and above-right refuse the roll towards them.
+    const bool roundBelow = below.falls != 0 || below.kind == CELL_WALL;
+    if (!roundBelow) return false;
+    if ((below.falls != 0 || below.param == 0 || below.param == 1) && grid[i - 1].kind == CELL_EMPTY &&
+        grid[i + w - 1].kind == CELL_EMPTY && i + w - 1 != h && i - 1 != h) {
+      const TCell& a = grid[i - w - 1];
+      if (!(a.rolls != 0 && a.moving != 0 && a.dir == DIR_LEFT)) {
+        MoveObject(static_cast<std::int32_t>(i), DIR_LEFT);
+        return true;
+      }
+    }
+    if ((below.falls != 0 || below.param == 1 || below.param == 2) && grid[i + 1].kind == CELL_EMPTY &&
+        grid[i + w + 1].kind == CELL_EMPTY && i + w + 1 != h && i + 1 != h) {
+      const TCell& a = grid[i - w + 1];
+      if (!(a.rolls != 0 && a.moving != 0 && a.dir == DIR_RIGHT)) {
+        MoveObject(static_cast<std::int32_t>(i), DIR_RIGHT);
+        return true;
+      }
+    }
+    return false;
+  };
 
   for (std::int64_t i = w + 1; i <= last; ++i) {
-    TCell& c = cells[i];
+    TCell& c = grid[i];
+    const bool special = Special(c.kind);
     // Most cells hold nothing any rule acts on.
-    if (c.falls == 0 && c.rolls == 0 && c.arrived != 1 && !Flies(c.kind) && c.kind != CELL_GRENADE &&
-        c.kind != CELL_TIMED_CHARGE) {
+    if ((c.falls | c.rolls) == 0 && c.arrived != 1 && !special) continue;
+
+    // 7 to 9 are the only rules for an object that is sliding in: every other one needs it at rest.
+    if (c.moving != 0) {
+      if (c.kind == CELL_TIMED_CHARGE && PeriodPassed(c.fuseStart, kTimedChargeFuse)) Explode(static_cast<std::int32_t>(i));
+      if (c.moving != 0 && c.arrived == 1 && (c.offsetX > 35 || c.offsetX < -37) && c.prevDir == DIR_DOWN &&
+          c.dir != DIR_DOWN) {
+        PlayLandingSound(c);
+      }
+      if (c.moving == 0 && c.arrived == 1) {
+        if (c.dir == DIR_DOWN) PlayLandingSound(c);
+        c.arrived = 0;
+      }
       continue;
     }
-    const TCell& below = cells[i + w];
+    const TCell& below = grid[i + w];
+    // At rest and not just arrived, a plain object can only fall or roll.
+    if (c.arrived != 1 && !special) {
+      fallOrRoll(i, c, below);
+      continue;
+    }
 
     // 1. Crushing the hero: only an object that has just arrived above him.
     if (c.falls != 0 && below.kind == CELL_EMPTY && i + w == h && !Flies(c.kind) && c.kind != CELL_BOMB &&
@@ -73,31 +127,18 @@ void TLevel::UpdatePhysics() {
         }
       }
     }
-    // 5. Rollers sliding into the cells above-left and above-right.
-    const TCell& aboveLeft = cells[i - w - 1];
-    const TCell& aboveRight = cells[i - w + 1];
-    const bool passesAboveLeft = aboveLeft.rolls != 0 && aboveLeft.moving != 0 && aboveLeft.dir == DIR_LEFT;
-    const bool passesAboveRight = aboveRight.rolls != 0 && aboveRight.moving != 0 && aboveRight.dir == DIR_RIGHT;
 
     // 6. Movement: the first case that applies.
     if (Flies(c.kind)) {
       if (c.moving == 0) {
         const std::int64_t t = target(i, c.dir);
-        if (t >= 0 && cells[t].kind == CELL_EMPTY) MoveObject(static_cast<std::int32_t>(i), c.dir);
+        if (t >= 0 && grid[t].kind == CELL_EMPTY) MoveObject(static_cast<std::int32_t>(i), c.dir);
       }
-    } else if (c.falls != 0 && below.kind == CELL_EMPTY && i + w != h && c.moving == 0) {
-      MoveObject(static_cast<std::int32_t>(i), DIR_DOWN);
-    } else if (c.rolls != 0 && cells[i + w - 1].kind == CELL_EMPTY && cells[i - 1].kind == CELL_EMPTY &&
-               (below.falls != 0 || (below.kind == CELL_WALL && (below.param == 0 || below.param == 1))) &&
-               c.moving == 0 && i + w - 1 != h && i - 1 != h && !passesAboveLeft) {
-      MoveObject(static_cast<std::int32_t>(i), DIR_LEFT);
-    } else if (c.rolls != 0 && cells[i + w + 1].kind == CELL_EMPTY && cells[i + 1].kind == CELL_EMPTY &&
-               (below.falls != 0 || (below.kind == CELL_WALL && (below.param == 1 || below.param == 2))) &&
-               c.moving == 0 && i + w + 1 != h && i + 1 != h && !passesAboveRight) {
-      MoveObject(static_cast<std::int32_t>(i), DIR_RIGHT);
+    } else if (c.moving == 0 && fallOrRoll(i, c, below)) {
+      // moved
     } else if (c.kind == CELL_GRENADE && c.moving == 0) {
       const std::int64_t t = target(i, c.dir);
-      if ((c.dir == DIR_LEFT || c.dir == DIR_RIGHT) && c.arrived == 0 && cells[t].kind == CELL_EMPTY && t != h) {
+      if ((c.dir == DIR_LEFT || c.dir == DIR_RIGHT) && c.arrived == 0 && grid[t].kind == CELL_EMPTY && t != h) {
         if (below.enemy != 0) {
           Explode(static_cast<std::int32_t>(i));
         } else {

@@ -237,3 +237,52 @@ TEST_F(LevelTest, NewLevelResetsTheEndLatchAndPlacesTheWeaponArrow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counted in the test itself, cell by cell.
+std::pair<std::int32_t, std::int32_t> CountedNow() {
+  std::int32_t enemies = 0, gold = 0;
+  for (const TCell& c : gLevel->cells) {
+    enemies += c.enemy == 1;
+    gold += c.kind == CELL_GOLD;
+  }
+  return {enemies, gold};
+}
+
+int gChecks = 0;
+int gWrongCounts = 0;
+
+TEST_F(LevelTest, GoalCheckDuringThePassesSeesTheTrueCounts) {
+  // With both goals off every check meets them and plays "winner01": the moment to compare its counts.
+  SetGameEffectPort({nullptr,
+                     [](GameEffect e) {
+                       if (e != GameEffect::Winner01) return;
+                       ++gChecks;
+                       const auto [enemies, gold] = CountedNow();
+                       if (gLevel->enemiesAlive != enemies || gLevel->goldLeft != gold) ++gWrongCounts;
+                     },
+                     nullptr});
+  std::string map;
+  std::uint32_t state = 7;
+  for (int row = 0; row < 30; ++row) {
+    for (int col = 0; col < 30; ++col) {
+      state = state * 1103515245u + 12345u;
+      const std::uint32_t r = (state >> 16) % 100;
+      char ch = r < 35 ? ' ' : r < 55 ? 'o' : r < 68 ? '$' : r < 78 ? '.' : r < 84 ? 'E' : r < 89 ? 'W' : r < 93 ? 'F'
+                : r < 96 ? '*' : '^';
+      if (row == 0 || col == 0 || row == 29 || col == 29) ch = '#';
+      if (row == 28 && col == 1) ch = '@';
+      map += ch;
+    }
+    map += '\n';
+  }
+  gChecks = gWrongCounts = 0;
+  Load(map);
+  Frames(200);
+  level().ExplodeVisibleArea(0);
+  EXPECT_GT(gChecks, 20) << "the level should be busy enough to blast often";
+  EXPECT_EQ(gWrongCounts, 0);
+}
+
+}  // namespace
