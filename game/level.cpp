@@ -46,11 +46,16 @@ bool TLevel::Load(const char* path, std::string* error) {
     if (error != nullptr) *error = parsed.error;
     return false;
   }
-  Build(*parsed.level, gLevelIndex);
-  return true;
+  return Build(*parsed.level, gLevelIndex);
 }
 
-void TLevel::Build(const TLevelData& d, std::int32_t levelIndexForTheme) {
+bool TLevel::Build(const TLevelData& d, std::int32_t levelIndexForTheme) {
+  // The passes index the grid from width and height alone: they must match the arrays.
+  if (d.width < 1 || d.height < 1 || d.width > kMaxLevelSide || d.height > kMaxLevelSide ||
+      d.cells.size() != static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height) ||
+      d.blocks.size() != static_cast<std::size_t>(d.BlockCols()) * static_cast<std::size_t>(d.BlockRows())) {
+    return false;
+  }
   width = d.width;
   height = d.height;
   blockCols = d.BlockCols();
@@ -75,7 +80,7 @@ void TLevel::Build(const TLevelData& d, std::int32_t levelIndexForTheme) {
       c.variant = decoration;
       decoration = decoration == kDecorations ? 1 : decoration + 1;
     } else if (c.kind == CELL_MINERAL) {
-      c.variant = c.param <= 2 ? RandomInt(2) : 0;
+      c.variant = c.param >= 0 && c.param <= 2 ? RandomInt(2) : 0;
     } else if (c.kind == CELL_ENEMY4) {
       c.param = RandomInt(4);
     } else if (c.kind == CELL_ENEMY1) {
@@ -115,6 +120,7 @@ void TLevel::Build(const TLevelData& d, std::int32_t levelIndexForTheme) {
   CountCells();
   const std::int32_t weapon = std::clamp<std::int32_t>(gCurrentWeapon, 0, gWeaponHudRows.size() - 1);
   gWeaponPointerY = gWeaponHudRows[weapon].y + 6;
+  return true;
 }
 
 void TLevel::InitCells() {

@@ -31,8 +31,9 @@ class TLevel {
   bool Load(const char* path, std::string* error = nullptr);
   // Builds the level from parsed data: cells with their looks and random first frames, blocks, goals, the view
   // origin for the current gCellSize, a new hero at the start cell, the counters. levelIndexForTheme picks the
-  // theme (index mod 5) that decides the looks of enemy1.
-  void Build(const TLevelData& data, std::int32_t levelIndexForTheme);
+  // theme (index mod 5) that decides the looks of enemy1. False, and the level unchanged, for data whose arrays do
+  // not match its size (ParseLevelFile and ParseLevelText never give such data).
+  bool Build(const TLevelData& data, std::int32_t levelIndexForTheme);
 
   void InitCells();
   void UpdateCellViewPositions();

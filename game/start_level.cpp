@@ -56,8 +56,9 @@ std::int32_t StartLevel(std::int32_t index) {
   const TLevelParseResult parsed = ParseLevelFile(bytes);
   if (!parsed.level) return FailedLoad();
 
+  // The new level is current while it is built, so that the new hero sees its level.
   SetCurrentLevel(std::move(level));
-  gLevel->Build(*parsed.level, index);
+  if (!gLevel->Build(*parsed.level, index)) return FailedLoad();
   gLevel->levelIndex = index;
   gLevelIndex = index;
   gLevel->UpdateCellViewPositions();
