@@ -1,0 +1,198 @@
+#include "tests/display/display_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "display/font_list.h"
+#include "display/image_cache.h"
+#include "display/mouse_cursor.h"
+#include "display/shell_globals.h"
+#include "platform/display_hooks.h"
+#include "platform/headless.h"
+#include "platform/window.h"
+#include "runtime/pack_catalogue.h"
+#include "tests/image/jpeg_fixture.h"
+#include "tests/platform/gdi_test_support.h"
+
+using namespace plat;
+
+// The shell's globals, which these tests play the shell for.
+HWND gHwnd = nullptr;
+LPDIRECTDRAW7 gDirectDraw = nullptr;
+LPDIRECTDRAWSURFACE7 gBackBuffer = nullptr;
+LPDIRECTDRAWSURFACE7 gDigitSheet = nullptr;
+std::int32_t gScreenWidth = 800;
+std::int32_t gScreenHeight = 600;
+
+namespace displaytest {
+namespace {
+
+LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+Picture PositionSheet(int width, int height, std::uint32_t key) {
+  Picture p(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      p.At(x, y) = (x + y) % 7 == 0 ? key
+                                    : static_cast<std::uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | (0x40 + (x >> 8)));
+  return p;
+}
+
+std::string BmpBytes(const Picture& picture) {
+  gdi_test::BmpSpec spec;
+  spec.width = picture.width;
+  spec.height = picture.height;
+  spec.bits = 24;
+  spec.values = picture.pixels;
+  const std::vector<std::uint8_t> bytes = gdi_test::WriteBmp(spec);
+  return {bytes.begin(), bytes.end()};
+}
+
+std::string JpegBytes(int width, int height) {
+  return qbtest::EncodeJpeg(qbtest::MakeRampPicture(width, height, qbtest::JpegKind::Rgb));
+}
+
+void CopyKeyed(Picture& target, const Picture& source, int x, int y, const RECT& from, std::uint32_t key) {
+  for (int sy = from.top; sy < from.bottom; ++sy)
+    for (int sx = from.left; sx < from.right; ++sx)
+      if (const std::uint32_t v = source.At(sx, sy); v != key) target.At(x + sx - from.left, y + sy - from.top) = v;
+}
+
+void DisplayTest::SetUp() {
+  headless::Reset();
+  test::ResetDisplayHooks();
+  const char* old = std::getenv("TMPDIR");
+  hadTmpdir_ = old != nullptr;
+  if (hadTmpdir_) oldTmpdir_ = old;
+  std::filesystem::create_directory(dir.file("tmp"));
+  ::setenv("TMPDIR", dir.file("tmp").c_str(), 1);
+
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = TestWindowProc;
+  wc.lpszClassName = "Grib";
+  RegisterClassA(&wc);
+  gHwnd = CreateWindowExA(WS_EX_APPWINDOW, "Grib", "Quillarbo v.1.0", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
+                          nullptr, nullptr);
+  ASSERT_NE(gHwnd, nullptr);
+  ShowWindow(gHwnd, SW_SHOW);
+  ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&gDirectDraw), IID_IDirectDraw7, nullptr), DD_OK);
+  ASSERT_EQ(gDirectDraw->SetCooperativeLevel(gHwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(gDirectDraw->SetDisplayMode(800, 600, 32, 0, 0), DD_OK);
+  DDSURFACEDESC2 desc = {};
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  desc.dwBackBufferCount = 1;
+  ASSERT_EQ(gDirectDraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  DDSCAPS2 caps = {};
+  caps.dwCaps = DDSCAPS_BACKBUFFER;
+  ASSERT_EQ(primary->GetAttachedSurface(&caps, &gBackBuffer), DD_OK);
+}
+
+void DisplayTest::TearDown() {
+  gImageCache.Clear();
+  gFontList.Clear();
+  gMouseCursor.Clear();
+  gMouseCursor.shape = -1;
+  gMouseCursor.frame = 0;
+  gMouseCursor.lastTick = 0;
+  for (LPDIRECTDRAWSURFACE7 s : owned_) s->Release();
+  owned_.clear();
+  gDigitSheet = nullptr;
+  if (gBackBuffer) gBackBuffer->Release();
+  if (primary) primary->Release();
+  if (gDirectDraw) gDirectDraw->Release();
+  gBackBuffer = primary = nullptr;
+  gDirectDraw = nullptr;
+  if (gHwnd) DestroyWindow(gHwnd);
+  gHwnd = nullptr;
+  ClearPackCatalogue();
+  test::ResetDisplayHooks();
+  if (hadTmpdir_)
+    ::setenv("TMPDIR", oldTmpdir_.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+}
+
+void DisplayTest::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+  dir.write(name, bytes);
+}
+
+void DisplayTest::MakePack(const std::string& pack, const std::vector<Member>& members) const {
+  const std::string source = "src-" + pack;
+  std::filesystem::create_directory(dir.file(source));
+  TPakArchive archive(pack.c_str(), 0);
+  for (const Member& m : members) {
+    dir.write(source + "/" + m.name, m.bytes);
+    ASSERT_GE(archive.AddFile((source + "/" + m.name).c_str()), 0) << m.name;
+  }
+}
+
+void DisplayTest::UseStandardPak(const std::string& pack) const {
+  gStandardPak = std::make_unique<TPakArchive>(pack.c_str(), 0);
+}
+
+void DisplayTest::UseCurrentPak(const std::string& pack) const {
+  gCurrentPak = std::make_unique<TPakArchive>(pack.c_str(), 0);
+}
+
+std::vector<std::string> DisplayTest::TempFiles() const {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("tmp"))) names.push_back(e.path().string());
+  return names;
+}
+
+LPDIRECTDRAWSURFACE7 DisplayTest::MakeSurface(int width, int height, bool rgb565) {
+  DDSURFACEDESC2 desc = {};
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.dwWidth = static_cast<DWORD>(width);
+  desc.dwHeight = static_cast<DWORD>(height);
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  if (rgb565) {
+    desc.dwFlags |= DDSD_PIXELFORMAT;
+    desc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
+    desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
+    desc.ddpfPixelFormat.dwRGBBitCount = 16;
+    desc.ddpfPixelFormat.dwRBitMask = 0xF800;
+    desc.ddpfPixelFormat.dwGBitMask = 0x07E0;
+    desc.ddpfPixelFormat.dwBBitMask = 0x001F;
+  }
+  LPDIRECTDRAWSURFACE7 s = nullptr;
+  EXPECT_EQ(gDirectDraw->CreateSurface(&desc, &s, nullptr), DD_OK);
+  return Own(s);
+}
+
+LPDIRECTDRAWSURFACE7 DisplayTest::Own(LPDIRECTDRAWSURFACE7 surface) {
+  if (surface) owned_.push_back(surface);
+  return surface;
+}
+
+Picture DisplayTest::Read(LPDIRECTDRAWSURFACE7 surface) {
+  DDSURFACEDESC2 desc = {};
+  desc.dwSize = sizeof desc;
+  if (surface == nullptr || surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return {};
+  Picture p(static_cast<int>(desc.dwWidth), static_cast<int>(desc.dwHeight));
+  const bool narrow = desc.ddpfPixelFormat.dwRGBBitCount == 16;
+  for (int y = 0; y < p.height; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(desc.lpSurface) + static_cast<std::ptrdiff_t>(y) * desc.lPitch;
+    for (int x = 0; x < p.width; ++x)
+      p.At(x, y) = narrow ? reinterpret_cast<const std::uint16_t*>(row)[x] : reinterpret_cast<const std::uint32_t*>(row)[x];
+  }
+  surface->Unlock(nullptr);
+  return p;
+}
+
+void DisplayTest::Fill(LPDIRECTDRAWSURFACE7 surface, std::uint32_t pixel) {
+  DDBLTFX fx = {};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = pixel;
+  ASSERT_EQ(surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+}
+
+}  // namespace displaytest
