@@ -132,13 +132,16 @@ void TLevel::UpdateEnemies() {
   const CountScope counting(*this);
   const std::int64_t w = width;
   const std::int64_t last = w * (height - 1) - 1;
-  auto free = [&](std::int64_t j) { return InGrid(j) && cells[static_cast<std::size_t>(j)].solid == 0; };
+  const TCell* const grid = cells.data();
+  const std::int64_t end = static_cast<std::int64_t>(cells.size());
+  auto free = [&](std::int64_t j) { return grid[j].solid == 0; };
   for (std::int64_t i = w + 1; i <= last; ++i) {
-    const TCell& c = cells[i];
+    const TCell& c = grid[i];
     const bool wanderer = c.kind == CELL_ENEMY2 || c.kind == CELL_ENEMY4;
     if ((c.kind != CELL_ENEMY1 && !wanderer) || c.moving != 0) continue;
+    // Of the neighbours of a visited cell only the one below-right can lie outside the grid (one past its end).
     const Surroundings s = {free(i - 1),     free(i + 1),     free(i - w),     free(i + w),
-                            free(i - w - 1), free(i - w + 1), free(i + w - 1), free(i + w + 1)};
+                            free(i - w - 1), free(i - w + 1), free(i + w - 1), i + w + 1 < end && free(i + w + 1)};
     const auto index = static_cast<std::int32_t>(i);
     if (wanderer) {
       const std::int32_t d = WandererMove(s, c.dir);
@@ -151,7 +154,7 @@ void TLevel::UpdateEnemies() {
       const std::int32_t d = Enemy1Move(s, DIR_UP);
       const bool turnedAway = (s.above && s.belowLeft && s.belowRight) ||
                               (!s.above && s.belowLeft && s.belowRight && s.left && s.right);
-      const TCell& above = cells[i - w];
+      const TCell& above = grid[i - w];
       if (!turnedAway && above.moving != 0 && above.enemy == 0) {
         Explode(index);
         continue;
