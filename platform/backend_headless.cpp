@@ -200,6 +200,7 @@ namespace headless {
 void Reset() { StartBackend(BackendKind::Headless); }
 DWORD Now() { return detail::VirtualNow(); }
 void AdvanceTime(DWORD ms) { detail::AdvanceVirtualTime(ms); }
+bool NextSleeperDue(DWORD& remaining) { return detail::NextSleeperDue(remaining); }
 void Schedule(const InputEvent& event) { Backend().Schedule(event); }
 void Schedule(const std::vector<InputEvent>& events) {
   for (const auto& e : events) Backend().Schedule(e);

@@ -23,6 +23,10 @@ void Reset();
 // the time listeners, as a wait of the program would).
 DWORD Now();
 void AdvanceTime(DWORD ms);
+// Background threads sleeping on the virtual clock (such as the sound manager's stream thread): false when none
+// sleeps, else the virtual milliseconds until the earliest is due (0 when it is due but has not woken yet). A test
+// waits for such a thread to sleep again before it moves time on, so the thread's passes fall on fixed times.
+bool NextSleeperDue(DWORD& remaining);
 
 // One timed input. Keys are named by virtual-key code (VK_*), characters by their code; mouse positions are in
 // 800 x 600 screen coordinates (clamped on delivery). Focus and minimise changes give WM_ACTIVATE.

@@ -1,0 +1,219 @@
+#include "tests/sound/sound_test_support.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <thread>
+
+#include <vorbis/vorbisenc.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include "platform/headless.h"
+#include "platform/sound_hooks.h"
+#include "runtime/pack_catalogue.h"
+#include "sound/effect_table.h"
+#include "sound/shell_sound_flags.h"
+#include "sound/sound_effects.h"
+#include "sound/sound_manager.h"
+
+// The shell's switches, which the effect rule reads; the shell defines them in the game.
+std::int32_t gEffectsOn = 1;
+std::int32_t gSoundReady = 0;
+
+namespace soundtest {
+
+std::string U16(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+
+std::string U32(std::uint32_t v) {
+  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
+std::string ChunkWithSize(const std::string& id, std::uint32_t size, const std::string& bytes) {
+  return id + U32(size) + bytes;
+}
+
+std::string Chunk(const std::string& id, const std::string& bytes) {
+  std::string c = ChunkWithSize(id, static_cast<std::uint32_t>(bytes.size()), bytes);
+  if (bytes.size() % 2 != 0) c += '\0';
+  return c;
+}
+
+std::string PcmFormat(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
+  const auto align = static_cast<std::uint16_t>(channels * bits / 8);
+  return U16(1) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(bits);
+}
+
+std::string Riff(const std::string& chunks) {
+  return "RIFF" + U32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
+
+std::string Bytes(const std::vector<std::int16_t>& samples) {
+  std::string out;
+  for (std::int16_t s : samples) out += U16(static_cast<std::uint16_t>(s));
+  return out;
+}
+
+std::string MonoWav(const std::vector<std::int16_t>& samples) {
+  return Riff(Chunk("fmt ", PcmFormat(1, 22050, 16)) + Chunk("data", Bytes(samples)));
+}
+
+std::vector<std::int16_t> Tone(std::size_t frames, int channels, double hz, long rate) {
+  std::vector<std::int16_t> out;
+  out.reserve(frames * static_cast<std::size_t>(channels));
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double phase = 2.0 * std::numbers::pi * hz * static_cast<double>(i) / static_cast<double>(rate);
+    for (int c = 0; c < channels; ++c)
+      out.push_back(static_cast<std::int16_t>(std::lround(12000.0 * std::sin(phase * (c + 1)))));
+  }
+  return out;
+}
+
+std::string EncodeOgg(const std::vector<std::int16_t>& interleaved, int channels, long rate, int serial) {
+  std::string out;
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0) {
+    vorbis_info_clear(&info);
+    ADD_FAILURE() << "the encoder refused " << channels << " channels at " << rate;
+    return out;
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, serial);
+  ogg_page page;
+  auto appendPage = [&] {
+    out.append(reinterpret_cast<const char*>(page.header), static_cast<std::size_t>(page.header_len));
+    out.append(reinterpret_cast<const char*>(page.body), static_cast<std::size_t>(page.body_len));
+  };
+
+  ogg_packet header, commentPacket, codePacket;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codePacket);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &commentPacket);
+  ogg_stream_packetin(&stream, &codePacket);
+  while (ogg_stream_flush(&stream, &page) != 0) appendPage();
+
+  auto drain = [&] {
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0) appendPage();
+      }
+    }
+  };
+  const std::size_t frames = interleaved.size() / static_cast<std::size_t>(channels);
+  for (std::size_t done = 0; done < frames;) {
+    const std::size_t n = std::min<std::size_t>(1024, frames - done);
+    float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+    for (std::size_t i = 0; i < n; ++i)
+      for (int c = 0; c < channels; ++c)
+        buffer[c][i] = static_cast<float>(interleaved[(done + i) * static_cast<std::size_t>(channels) +
+                                                      static_cast<std::size_t>(c)]) /
+                       32768.0f;
+    vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+    drain();
+    done += n;
+  }
+  vorbis_analysis_wrote(&dsp, 0);
+  drain();
+  while (ogg_stream_flush(&stream, &page) != 0) appendPage();
+
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
+}
+
+std::string ReferenceDecode(const std::string& path) {
+  OggVorbis_File file;
+  if (ov_fopen(path.c_str(), &file) != 0) {
+    ADD_FAILURE() << "vorbisfile cannot open " << path;
+    return {};
+  }
+  const vorbis_info* info = ov_info(&file, 0);
+  const auto total = static_cast<std::size_t>(ov_pcm_total(&file, 0)) * 2u * static_cast<std::size_t>(info->channels);
+  std::string out(total, '\0');
+  std::size_t have = 0;
+  int bitstream = 0;
+  while (have < total) {
+    const long got = ov_read(&file, out.data() + have, static_cast<int>(total - have), 0, 2, 1, &bitstream);
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  out.resize(have);
+  ov_clear(&file);
+  return out;
+}
+
+void SoundTest::SetUp() {
+  plat::headless::Reset();
+  plat::test::SetAudioOutputAvailable(true);
+  const char* old = std::getenv("TMPDIR");
+  hadTmpdir_ = old != nullptr;
+  if (hadTmpdir_) oldTmpdir_ = old;
+  std::filesystem::create_directory(dir.file("tmp"));
+  ::setenv("TMPDIR", dir.file("tmp").c_str(), 1);
+  here_ = std::make_unique<qbtest::ScopedCurrentDir>(dir.path());
+  ClearPackCatalogue();
+  gEffectsOn = 1;
+  gSoundReady = 0;
+}
+
+void SoundTest::TearDown() {
+  ShutdownSoundManager();
+  gGroupVolume[0] = gGroupVolume[1] = 0.0f;
+  gSoundWindow = nullptr;
+  gSoundEffects.Enable();
+  gSoundEffects.ReleaseAll();
+  gSoundEffects.SetVolume(100);
+  ReleaseEffectsSound();
+  for (const TSoundEffectEntry& entry : gSoundEffectTable) *entry.handle = -1;
+  ClearPackCatalogue();
+  plat::test::SetAudioOutputAvailable(true);
+  plat::headless::ClearMessageBoxes();
+  here_.reset();
+  if (hadTmpdir_)
+    ::setenv("TMPDIR", oldTmpdir_.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+}
+
+std::string SoundTest::Write(const std::string& name, const std::string& bytes) const {
+  dir.write(name, bytes);
+  return dir.file(name);
+}
+
+std::vector<std::string> SoundTest::TempFiles() const {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("tmp"))) names.push_back(e.path().string());
+  return names;
+}
+
+plat::DWORD AwaitStreamThreadAsleep() {
+  plat::DWORD due = 0;
+  while (!plat::headless::NextSleeperDue(due) || due == 0) std::this_thread::yield();
+  return due;
+}
+
+void RunStreamFor(plat::DWORD ms) {
+  while (ms > 0) {
+    const plat::DWORD step = std::min(AwaitStreamThreadAsleep(), ms);
+    plat::headless::AdvanceTime(step);
+    ms -= step;
+  }
+  AwaitStreamThreadAsleep();
+}
+
+}  // namespace soundtest
