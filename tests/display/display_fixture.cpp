@@ -7,6 +7,7 @@
 #include "display/image_cache.h"
 #include "display/mouse_cursor.h"
 #include "display/shell_globals.h"
+#include "display/surface_services.h"
 #include "platform/display_hooks.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -37,8 +38,9 @@ Picture PositionSheet(int width, int height, std::uint32_t key) {
   Picture p(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      p.At(x, y) = (x + y) % 7 == 0 ? key
-                                    : static_cast<std::uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | (0x40 + (x >> 8)));
+      p.At(x, y) = (x + y) % 7 == 0
+                       ? key
+                       : static_cast<std::uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | (0x40 + (x >> 8)));
   return p;
 }
 
@@ -147,6 +149,15 @@ std::vector<std::string> DisplayTest::TempFiles() const {
   return names;
 }
 
+void DisplayTest::AddGameFonts() {
+  HDC dc = nullptr;
+  ASSERT_EQ(gBackBuffer->GetDC(&dc), DD_OK);
+  ReadScreenDpi(dc);
+  gBackBuffer->ReleaseDC(dc);
+  ASSERT_EQ(gFontList.AddGdiFont(gBackBuffer, "Graffiti1CTT", 18, 0), FONT_SMALL);
+  ASSERT_EQ(gFontList.AddGdiFont(gBackBuffer, "Graffiti2CTT", 28, 0), FONT_LARGE);
+}
+
 LPDIRECTDRAWSURFACE7 DisplayTest::MakeSurface(int width, int height, bool rgb565) {
   DDSURFACEDESC2 desc = {};
   desc.dwSize = sizeof desc;
@@ -182,7 +193,8 @@ Picture DisplayTest::Read(LPDIRECTDRAWSURFACE7 surface) {
   for (int y = 0; y < p.height; ++y) {
     const auto* row = static_cast<const std::uint8_t*>(desc.lpSurface) + static_cast<std::ptrdiff_t>(y) * desc.lPitch;
     for (int x = 0; x < p.width; ++x)
-      p.At(x, y) = narrow ? reinterpret_cast<const std::uint16_t*>(row)[x] : reinterpret_cast<const std::uint32_t*>(row)[x];
+      p.At(x, y) =
+          narrow ? reinterpret_cast<const std::uint16_t*>(row)[x] : reinterpret_cast<const std::uint32_t*>(row)[x];
   }
   surface->Unlock(nullptr);
   return p;

@@ -57,6 +57,10 @@ class DisplayTest : public testing::Test {
   // The names in the temporary folder.
   std::vector<std::string> TempFiles() const;
 
+  // The screen's dots per inch read from the back buffer and the game's two fonts added as the first frame does
+  // (on this machine both faces are the default face, at their two sizes).
+  void AddGameFonts();
+
   // An off-screen surface released at the end of the test (32-bit, or 5-6-5).
   plat::LPDIRECTDRAWSURFACE7 MakeSurface(int width, int height, bool rgb565 = false);
   // Takes a surface made elsewhere, to be released at the end of the test.
