@@ -7,6 +7,10 @@
 
 #include "platform/gdi_internal.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace plat::gdi {
 namespace {
 
@@ -73,6 +77,98 @@ void DestroyDc(HDC handle) {
 
 bool Inside(const PixelView& v, int x, int y) {
   return v.bits && x >= 0 && y >= 0 && x < v.width && y < v.height;
+}
+
+std::uint8_t* RowAt(const PixelView& v, int y) {
+  return static_cast<std::uint8_t*>(v.bits) + static_cast<std::ptrdiff_t>(y) * v.pitchBytes;
+}
+std::ptrdiff_t PixelBytes(const PixelView& v) { return v.layout == PixelLayout::R5G6B5 ? 2 : 4; }
+
+// The source pixels of one target row: `count` pixels, from source column `first` on when straight (a same-width
+// blit), else from the source columns listed, one a target pixel.
+struct BlitSpan {
+  int count = 0;
+  bool straight = false;
+  int first = 0;
+  const int* columns = nullptr;
+};
+
+// One target row from one source row for a pair of layouts. Pixels keep their value within a layout (32-bit ones
+// lose their top byte) and take the colour-key conversion across layouts.
+template <class From, class To, class Convert>
+void BlitRow(std::uint8_t* target, const std::uint8_t* source, const BlitSpan& span, Convert convert) {
+  auto* __restrict d = reinterpret_cast<To*>(target);
+  const auto* __restrict s = reinterpret_cast<const From*>(source);
+  if (span.straight) {
+    s += span.first;
+    for (int i = 0; i < span.count; ++i) d[i] = convert(s[i]);
+  } else {
+    for (int i = 0; i < span.count; ++i) d[i] = convert(s[span.columns[i]]);
+  }
+}
+
+// The straight 32-bit row, the way every picture reaches its surface: a masked copy, four pixels a step.
+void StraightRowXrgb(std::uint8_t* target, const std::uint8_t* source, const BlitSpan& span) {
+  auto* d = reinterpret_cast<std::uint32_t*>(target);
+  const auto* s = reinterpret_cast<const std::uint32_t*>(source) + span.first;
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+  for (; i + 8 <= span.count; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(a, keep));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), _mm_and_si128(b, keep));
+  }
+#endif
+  for (; i < span.count; ++i) d[i] = s[i] & 0x00FFFFFFu;
+}
+
+// The stretched 32-bit row: four gathered pixels go out in one 16-byte store, which costs hardly more than one
+// narrow store on a target that is not in the cache.
+void StretchedRowXrgb(std::uint8_t* target, const std::uint8_t* source, const BlitSpan& span) {
+  auto* d = reinterpret_cast<std::uint32_t*>(target);
+  const auto* s = reinterpret_cast<const std::uint32_t*>(source);
+  const int* c = span.columns;
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+  for (; i + 4 <= span.count; i += 4) {
+    const __m128i four = _mm_setr_epi32(static_cast<int>(s[c[i]]), static_cast<int>(s[c[i + 1]]),
+                                        static_cast<int>(s[c[i + 2]]), static_cast<int>(s[c[i + 3]]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(four, keep));
+  }
+#endif
+  for (; i < span.count; ++i) d[i] = s[c[i]] & 0x00FFFFFFu;
+}
+
+using BlitRowFn = void (*)(std::uint8_t*, const std::uint8_t*, const BlitSpan&);
+
+BlitRowFn ChooseBlitRow(PixelLayout from, PixelLayout to) {
+  using X = std::uint32_t;
+  using R = std::uint16_t;
+  constexpr auto x = PixelLayout::X8R8G8B8, r = PixelLayout::R5G6B5;
+  if (from == x && to == x) {
+    return [](std::uint8_t* t, const std::uint8_t* s, const BlitSpan& span) {
+      if (span.straight) {
+        StraightRowXrgb(t, s, span);
+      } else {
+        StretchedRowXrgb(t, s, span);
+      }
+    };
+  }
+  if (from == r && to == r)
+    return [](std::uint8_t* t, const std::uint8_t* s, const BlitSpan& span) {
+      BlitRow<R, R>(t, s, span, [](R p) { return p; });
+    };
+  if (from == r)
+    return [](std::uint8_t* t, const std::uint8_t* s, const BlitSpan& span) {
+      BlitRow<R, X>(t, s, span, [](R p) { return detail::ColorToPixel(x, detail::PixelToColor(r, p)); });
+    };
+  return [](std::uint8_t* t, const std::uint8_t* s, const BlitSpan& span) {
+    BlitRow<X, R>(t, s, span,
+                  [](X p) { return static_cast<R>(detail::ColorToPixel(r, detail::PixelToColor(x, p))); });
+  };
 }
 
 }  // namespace
@@ -267,13 +363,24 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
   auto sourceCoord = [](int i, int span, int sspan, int origin) {
     return origin + static_cast<std::int64_t>(i) * sspan / span;
   };
-  const int i0 = std::max(0, -x), i1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{to.width} - x));
+  int i0 = std::max(0, -x), i1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{to.width} - x));
   const int j0 = std::max(0, -y), j1 = static_cast<int>(std::min<std::int64_t>(height, std::int64_t{to.height} - y));
   if (i0 >= i1 || j0 >= j1) return 1;
-  std::vector<int> columns(static_cast<std::size_t>(i1 - i0));
-  for (int i = i0; i < i1; ++i) {
-    const std::int64_t c = sourceCoord(i, width, swidth, sx);
-    columns[static_cast<std::size_t>(i - i0)] = (c >= 0 && c < from.width) ? static_cast<int>(c) : -1;
+  // Source columns never fall as i rises, so the target columns whose source is inside form one run.
+  while (i0 < i1 && sourceCoord(i0, width, swidth, sx) < 0) ++i0;
+  while (i1 > i0 && sourceCoord(i1 - 1, width, swidth, sx) >= from.width) --i1;
+  if (i0 >= i1) return 1;
+
+  BlitSpan span;
+  span.count = i1 - i0;
+  span.straight = width == swidth;  // then target column i takes source column sx + i
+  span.first = static_cast<int>(sourceCoord(i0, width, swidth, sx));
+  std::vector<int> columns;
+  if (!span.straight) {
+    columns.resize(static_cast<std::size_t>(span.count));
+    for (int i = i0; i < i1; ++i)
+      columns[static_cast<std::size_t>(i - i0)] = static_cast<int>(sourceCoord(i, width, swidth, sx));
+    span.columns = columns.data();
   }
 
   // A blit within one context reads from a copy, so it never reads what it has just written.
@@ -283,18 +390,12 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
                 static_cast<const std::uint8_t*>(from.bits) + static_cast<std::size_t>(from.pitchBytes) * from.height);
     from.bits = copy.data();
   }
-  const bool sameLayout = from.layout == to.layout;
+  const BlitRowFn blitRow = ChooseBlitRow(from.layout, to.layout);
   for (int j = j0; j < j1; ++j) {
     const std::int64_t row = sourceCoord(j, height, sheight, sy);
     if (row < 0 || row >= from.height) continue;
-    for (int i = i0; i < i1; ++i) {
-      const int c = columns[static_cast<std::size_t>(i - i0)];
-      if (c < 0) continue;
-      std::uint32_t p = ReadPixel(from, c, static_cast<int>(row));
-      p = sameLayout ? p : detail::ColorToPixel(to.layout, detail::PixelToColor(from.layout, p));
-      if (to.layout == PixelLayout::X8R8G8B8) p &= 0x00FFFFFFu;
-      WritePixel(to, x + i, y + j, p);
-    }
+    blitRow(RowAt(to, y + j) + PixelBytes(to) * (static_cast<std::ptrdiff_t>(x) + i0),
+            RowAt(from, static_cast<int>(row)), span);
   }
   return 1;
 }

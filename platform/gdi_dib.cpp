@@ -5,12 +5,19 @@
 
 #include "platform/gdi_internal.h"
 
+// The row loops use SSE2 (always there on x86-64) and, for 24 bits, SSSE3 where the processor has it, chosen
+// once at run time.
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QB_GDI_X86 1
+#endif
+
 namespace plat::gdi {
 namespace {
 
 constexpr std::uint32_t kBlack = 0;
 
-std::uint32_t PixelOf(BYTE r, BYTE g, BYTE b) { return detail::ColorToPixel(PixelLayout::X8R8G8B8, RGB(r, g, b)); }
+std::uint32_t PixelOf(BYTE r, BYTE g, BYTE b) { return detail::XrgbOf(r, g, b); }
 
 // Palette entries as pixels; indexes past the palette are black.
 std::vector<std::uint32_t> PaletteLookup(const std::vector<RGBQUAD>& palette) {
@@ -46,37 +53,107 @@ std::uint32_t Le32(const std::uint8_t* p) {
   return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
 }
 
+// A 24-bit row (blue, green, red bytes) into pixels. Every picture the readers decode comes this way, so it has a
+// fast form: read four bytes where three are wanted and drop the fourth, on a little-endian machine exactly the
+// X8R8G8B8 pixel. The row's last pixel is read bytewise, so nothing past the row's own bytes is read.
+void Row24Portable(const std::uint8_t* src, std::uint32_t* dst, int width) {
+  int x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; x + 1 < width; ++x, src += 3) {
+      std::uint32_t v;
+      std::memcpy(&v, src, sizeof v);
+      dst[x] = v & 0x00FFFFFFu;
+    }
+  }
+  for (; x < width; ++x, src += 3) dst[x] = PixelOf(src[2], src[1], src[0]);
+}
+
+#ifdef QB_GDI_X86
+// Four pixels from twelve bytes by one byte shuffle, eight a step. A step's second load reads bytes up to
+// 3 x + 27, so steps go on only while that stays within the row's 3 x width bytes; the portable form finishes.
+__attribute__((target("ssse3"))) void Row24Ssse3(const std::uint8_t* src, std::uint32_t* dst, int width) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  int x = 0;
+  for (; 3 * x + 28 <= 3 * width; x += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_shuffle_epi8(a, spread));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_shuffle_epi8(b, spread));
+  }
+  Row24Portable(src + 3 * x, dst + x, width - x);
+}
+#endif
+
+// An 8-bit row through the palette. Four looked-up pixels go out in one 16-byte store: the rows are written to
+// memory that is not in the cache yet, and there one wide store costs hardly more than one narrow one.
+void Row8(const std::uint8_t* src, std::uint32_t* dst, int width, const std::uint32_t* colors) {
+  int x = 0;
+#ifdef __SSE2__
+  for (; x + 4 <= width; x += 4) {
+    const __m128i four = _mm_setr_epi32(static_cast<int>(colors[src[x]]), static_cast<int>(colors[src[x + 1]]),
+                                        static_cast<int>(colors[src[x + 2]]), static_cast<int>(colors[src[x + 3]]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), four);
+  }
+#endif
+  for (; x < width; ++x) dst[x] = colors[src[x]];
+}
+
+using Row24Fn = void (*)(const std::uint8_t*, std::uint32_t*, int);
+Row24Fn ChooseRow24() {
+#ifdef QB_GDI_X86
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("ssse3")) return Row24Ssse3;
+#endif
+  return Row24Portable;
+}
+
+// Each depth has its own row loop, so that no pixel pays for a choice of depth.
 void DecodeRows(const DibFormat& f, std::span<const std::uint8_t> data, Pixels& out) {
   const auto stride = static_cast<std::size_t>(DibStride(f.width, f.bitCount));
-  const auto lut = PaletteLookup(f.palette);
+  const int width = f.width;
+  auto eachRow = [&](auto&& decodeRow) {
+    for (int r = 0; r < f.height; ++r) {
+      const int y = f.topDown ? r : f.height - 1 - r;
+      decodeRow(data.data() + static_cast<std::size_t>(r) * stride,
+                out.pixels.data() + static_cast<std::size_t>(y) * width);
+    }
+  };
+  if (f.bitCount == 24) {
+    static const Row24Fn row24 = ChooseRow24();
+    eachRow([&](const std::uint8_t* src, std::uint32_t* dst) { row24(src, dst, width); });
+    return;
+  }
+  if (f.bitCount <= 8) {
+    const auto lut = PaletteLookup(f.palette);
+    const std::uint32_t* colors = lut.data();
+    switch (f.bitCount) {
+      case 1:
+        eachRow([&](const std::uint8_t* src, std::uint32_t* dst) {
+          for (int x = 0; x < width; ++x) dst[x] = colors[(src[x >> 3] >> (7 - (x & 7))) & 1];
+        });
+        break;
+      case 4:
+        eachRow([&](const std::uint8_t* src, std::uint32_t* dst) {
+          for (int x = 0; x < width; ++x) dst[x] = colors[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
+        });
+        break;
+      default:
+        eachRow([&](const std::uint8_t* src, std::uint32_t* dst) { Row8(src, dst, width, colors); });
+        break;
+    }
+    return;
+  }
   std::uint32_t masks[3] = {f.masks[0], f.masks[1], f.masks[2]};
   if (f.compression == BI_RGB && f.bitCount == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
   if (f.compression == BI_RGB && f.bitCount == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
   const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
-
-  for (int r = 0; r < f.height; ++r) {
-    const std::uint8_t* src = data.data() + static_cast<std::size_t>(r) * stride;
-    const int y = f.topDown ? r : f.height - 1 - r;
-    std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * f.width;
-    for (int x = 0; x < f.width; ++x) {
-      switch (f.bitCount) {
-        case 1: dst[x] = lut[(src[x >> 3] >> (7 - (x & 7))) & 1]; break;
-        case 4: dst[x] = lut[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF]; break;
-        case 8: dst[x] = lut[src[x]]; break;
-        case 24: dst[x] = PixelOf(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
-        case 16: {
-          const std::uint32_t p = Le16(src + 2 * x);
-          dst[x] = PixelOf(red.Take(p), green.Take(p), blue.Take(p));
-          break;
-        }
-        default: {
-          const std::uint32_t p = Le32(src + 4 * x);
-          dst[x] = PixelOf(red.Take(p), green.Take(p), blue.Take(p));
-          break;
-        }
-      }
+  const int bytes = f.bitCount / 8;
+  eachRow([&](const std::uint8_t* src, std::uint32_t* dst) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = bytes == 2 ? Le16(src + 2 * x) : Le32(src + 4 * x);
+      dst[x] = PixelOf(red.Take(p), green.Take(p), blue.Take(p));
     }
-  }
+  });
 }
 
 // RLE8 and RLE4 streams (always bottom-up) into palette indexes. Every step reads at least two bytes, so it ends.
@@ -151,7 +228,7 @@ std::optional<Pixels> DecodeDib(const DibFormat& f, std::span<const std::uint8_t
   out.width = f.width;
   out.height = f.height;
   out.sourceBits = f.bitCount;
-  out.pixels.assign(static_cast<std::size_t>(f.width) * f.height, kBlack);
+  out.pixels.resize(static_cast<std::size_t>(f.width) * f.height);  // both decoders set every pixel
   if (f.bitCount <= 8) out.palette = f.palette;
   if (rle) {
     if (!DecodeRle(f, data, out)) return std::nullopt;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/detail/seams.h"
@@ -22,11 +23,32 @@ using detail::PixelView;
 
 std::unique_lock<std::mutex> Lock();
 
+// An allocator whose resize leaves new elements unset: a decoder writes every pixel of its picture itself, and
+// zeroing the picture first would cost nearly as much as decoding it. assign() still sets every element.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  UnsetAllocator() = default;
+  template <class U>
+  UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // A decoded picture: X8R8G8B8 pixels, row 0 at the top, and the palette of a source of 8 bits or fewer.
 struct Pixels {
   int width = 0;
   int height = 0;
-  std::vector<std::uint32_t> pixels;
+  std::vector<std::uint32_t, UnsetAllocator<std::uint32_t>> pixels;  // resize() leaves them unset
   std::vector<RGBQUAD> palette;
   int sourceBits = 32;  // bits per pixel of the source picture
 };

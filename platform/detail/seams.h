@@ -21,9 +21,21 @@ struct PixelView {
   PixelLayout layout = PixelLayout::X8R8G8B8;
 };
 
-// The exact GDI colour round trip of each layout.
-std::uint32_t ColorToPixel(PixelLayout layout, COLORREF color);
-COLORREF PixelToColor(PixelLayout layout, std::uint32_t pixel);
+// The exact GDI colour round trip of each layout. The X8R8G8B8 forms are inline because the GDI's pixel loops
+// (bitmap decoding, the stretching blit) run them for every pixel; the 5-6-5 forms live in pixel_format.cpp.
+constexpr std::uint32_t XrgbOf(BYTE r, BYTE g, BYTE b) {
+  return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+}
+std::uint32_t ColorToR5G6B5(COLORREF color);
+COLORREF R5G6B5ToColor(std::uint32_t pixel);
+inline std::uint32_t ColorToPixel(PixelLayout layout, COLORREF color) {
+  if (layout == PixelLayout::R5G6B5) return ColorToR5G6B5(color);
+  return XrgbOf(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+inline COLORREF PixelToColor(PixelLayout layout, std::uint32_t pixel) {
+  if (layout == PixelLayout::R5G6B5) return R5G6B5ToColor(pixel);
+  return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
 
 // gdi: a device context that draws straight into a surface's pixels while the surface lends them
 // (IDirectDrawSurface7::GetDC .. ReleaseDC).

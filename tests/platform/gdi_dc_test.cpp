@@ -123,6 +123,58 @@ TEST(GdiStretchBlt, ConvertsEachPixelAsTheColourKeyIsConverted) {
   }
 }
 
+TEST(GdiStretchBlt, WideRowsFollowTheNearestNeighbourRuleOnEveryLayoutPair) {
+  // Rows wider than the blit's wide steps, straight and stretched, partly off either context. The source pixels
+  // carry a top byte, which a 32-bit target never keeps.
+  struct Case {
+    int x, y, width, height, sx, sy, swidth, sheight;
+  } cases[] = {
+      {0, 0, 21, 5, 0, 0, 21, 5},      // the whole picture at its size
+      {-3, 1, 21, 5, 2, 0, 21, 5},     // straight, off the target's left and bottom, from inside the source
+      {4, 0, 22, 5, -5, -1, 22, 5},    // straight, starting left of and above the source, off the target's right
+      {0, 0, 13, 3, 0, 0, 21, 5},      // shrunk
+      {-2, -1, 37, 9, -3, 0, 21, 5},   // grown, off both contexts' edges
+      {1, 1, 19, 4, 3, 1, 9, 2},       // part of the source grown
+  };
+  constexpr int kSourceWidth = 21, kSourceHeight = 5, kTargetWidth = 30, kTargetHeight = 7;
+  constexpr std::uint32_t kUntouched = 0x5A5A;
+  const PixelLayout layouts[] = {PixelLayout::X8R8G8B8, PixelLayout::R5G6B5};
+  for (PixelLayout from : layouts) {
+    for (PixelLayout to : layouts) {
+      Canvas source(kSourceWidth, kSourceHeight, from);
+      for (int y = 0; y < kSourceHeight; ++y)
+        for (int x = 0; x < kSourceWidth; ++x) {
+          const std::uint32_t v = 0xC3000000u | static_cast<std::uint32_t>(y * 7919 + x * 104729) * 2654435761u >> 8;
+          source.Set(x, y, from == PixelLayout::R5G6B5 ? v & 0xFFFF : v);
+        }
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "layouts " << static_cast<int>(from) << " -> " << static_cast<int>(to)
+                                        << ", target " << c.x << "," << c.y << " " << c.width << "x" << c.height
+                                        << " from " << c.sx << "," << c.sy << " " << c.swidth << "x" << c.sheight);
+        Canvas target(kTargetWidth, kTargetHeight, to);
+        target.Fill(kUntouched);
+        ASSERT_TRUE(StretchBlt(target.dc(), c.x, c.y, c.width, c.height, source.dc(), c.sx, c.sy, c.swidth,
+                               c.sheight, SRCCOPY));
+        for (int ty = 0; ty < kTargetHeight; ++ty) {
+          for (int tx = 0; tx < kTargetWidth; ++tx) {
+            const int i = tx - c.x, j = ty - c.y;
+            const int srcX = c.sx + i * c.swidth / c.width, srcY = c.sy + j * c.sheight / c.height;
+            std::uint32_t want = kUntouched;
+            if (i >= 0 && j >= 0 && i < c.width && j < c.height && srcX >= 0 && srcY >= 0 && srcX < kSourceWidth &&
+                srcY < kSourceHeight) {
+              const std::uint32_t p = source.At(srcX, srcY);
+              want = from == to ? p : detail::ColorToPixel(to, detail::PixelToColor(from, p));
+              if (to == PixelLayout::X8R8G8B8) want &= 0x00FFFFFFu;
+            }
+            ASSERT_EQ(target.At(tx, ty), want) << "at " << tx << "," << ty;
+          }
+        }
+        EXPECT_TRUE(target.GuardIntact());
+      }
+    }
+  }
+}
+
 TEST(GdiStretchBlt, RefusesOtherRasterOperationsEmptyAndMirroredRectangles) {
   MemoryDc source(MakeBitmap(1, 1, {RGB(1, 1, 1)}));
   Canvas canvas(2, 2);

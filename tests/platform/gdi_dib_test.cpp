@@ -102,6 +102,43 @@ TEST(GdiCreateDIBitmap, TrueColourImagesBottomUpAndTopDown) {
   }
 }
 
+TEST(GdiCreateDIBitmap, RowsOfEveryWidthKeepEveryPixel) {
+  // Widths on both sides of the wide steps of the 24 and 8-bit rows, with and without row padding; the rows sit in
+  // a buffer of exactly their size, so a read past the last row shows under the address sanitizer.
+  std::uint32_t state = 7;
+  auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 8; };
+  for (int bits : {24, 8}) {
+    for (int width : {1, 3, 4, 5, 8, 9, 10, 16, 17, 19, 20, 33}) {
+      for (bool topDown : {false, true}) {
+        SCOPED_TRACE(testing::Message() << bits << " bits, width " << width << ", top-down " << topDown);
+        constexpr int kHeight = 3;
+        DibInfo info(width, topDown ? -kHeight : kHeight, bits);
+        std::vector<RGBQUAD> palette;
+        for (int i = 0; i < 200; ++i) palette.push_back({static_cast<BYTE>(next()), static_cast<BYTE>(next()),
+                                                        static_cast<BYTE>(next()), 0});
+        if (bits == 8) {
+          info.Header().biClrUsed = static_cast<DWORD>(palette.size());
+          info.SetColors(palette);
+        }
+        std::vector<std::uint32_t> values;
+        std::vector<COLORREF> expected;
+        for (int i = 0; i < width * kHeight; ++i) {
+          if (bits == 24) {
+            values.push_back(next() & 0xFFFFFF);
+            expected.push_back(RGB(values.back() >> 16, (values.back() >> 8) & 0xFF, values.back() & 0xFF));
+          } else {
+            values.push_back(next() & 0xFF);  // some beyond the palette
+            expected.push_back(values.back() < palette.size() ? ColorOf(palette[values.back()]) : 0);
+          }
+        }
+        const auto rows = gdi_test::PackRows(width, kHeight, bits, values, topDown);
+        ExpectPicture(CreateDIBitmap(nullptr, &info.Header(), CBM_INIT, rows.data(), info.Info(), DIB_RGB_COLORS),
+                      width, kHeight, expected);
+      }
+    }
+  }
+}
+
 TEST(GdiCreateDIBitmap, SixteenBitImagesAsFiveFiveFiveAndBitFields) {
   // 5-5-5: white, pure red, a mid grey; 5-6-5 bit fields: pure green, blue. Channels widen by repeating top bits.
   DibInfo plain(3, 1, 16);
