@@ -134,7 +134,7 @@ bool LessFolded(std::string_view a, std::string_view b) {
 void SplitPath(std::string_view path, std::string& folder, std::string_view& base, std::string_view& prefix) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) {
-    folder = ".";
+    folder.assign(1, '.');  // not = ".": gcc 12 at -O3 warns falsely of overlapping copies there (-Wrestrict)
     prefix = {};
     base = path;
   } else {
