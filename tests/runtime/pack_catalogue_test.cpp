@@ -200,7 +200,8 @@ TEST_F(PackCatalogueTest, WithoutALevelPackNumberedZeroRecordZeroIsUsedWhateverI
 }
 
 TEST_F(PackCatalogueTest, EighthGraphicsPackIsCataloguedWithoutASlot) {
-  for (int set = 1; set <= 8; ++set) GraphicsPack("g" + std::to_string(set) + ".pak", set % 8);
+  // Built with append: gcc 12 at -O3 warns falsely (-Wrestrict) on a literal + std::string here.
+  for (int set = 1; set <= 8; ++set) GraphicsPack(std::string("g").append(std::to_string(set)).append(".pak"), set % 8);
   ASSERT_EQ(ScanPacks(), 1);
   EXPECT_EQ(gPackList.Count(), 8);
   EXPECT_EQ(gGraphicsPackCount, kGraphicsPackSlots);
