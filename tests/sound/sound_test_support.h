@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win_types.h"
+#include "tests/sound/ogg_encoder.h"
 #include "tests/support/temp_dir.h"
 
 namespace soundtest {
@@ -29,10 +30,6 @@ std::string Riff(const std::string& chunks);
 std::string MonoWav(const std::vector<std::int16_t>& samples);
 std::string Bytes(const std::vector<std::int16_t>& samples);
 
-// Interleaved 16-bit samples, a pattern that differs from frame to frame.
-std::vector<std::int16_t> Tone(std::size_t frames, int channels, double hz, long rate);
-// An Ogg Vorbis file of the samples, with a fixed serial number.
-std::string EncodeOgg(const std::vector<std::int16_t>& interleaved, int channels, long rate, int serial = 4711);
 // What vorbisfile itself decodes from the file's first logical bitstream, as 16-bit little-endian bytes.
 std::string ReferenceDecode(const std::string& path);
 

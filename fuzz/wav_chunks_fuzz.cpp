@@ -1,0 +1,149 @@
+// Fuzz target for the RIFF/WAVE chunk walk: every input is parsed in memory as an effect sample would be (with
+// every choice of outputs), then written to a file that is mapped as an effect sample and read by the WAV sound
+// source, looping and not. An accepted image must point inside itself.
+//
+// Built with QB_WAV_SEEDS_MAIN, the same file is the program that writes the seed corpus (fuzz_wav_chunks_seeds
+// <folder>): the effects' own layout, its legal variations and damaged files.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifndef QB_WAV_SEEDS_MAIN
+#include "platform/files.h"
+#include "sound/sound_source.h"
+#include "sound/wave_file.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+#ifndef QB_WAV_SEEDS_MAIN
+
+struct WorkFolder {
+  WorkFolder() {
+    std::random_device rd;
+    root = fs::temp_directory_path() / ("qb-fuzz-wav-" + std::to_string(rd()));
+    fs::create_directories(root);
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  fs::path root;
+};
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+void ParseInMemory(std::span<const std::uint8_t> image) {
+  plat::WAVEFORMATEX format;
+  const std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  if (ParseWaveImage(image, &format, &data, &size) != 0) {
+    Check(data >= image.data() && size <= image.size() &&
+          static_cast<std::size_t>(data - image.data()) <= image.size() - size);
+  } else {
+    Check(data == nullptr && size == 0);
+  }
+  ParseWaveImage(image, &format, nullptr, nullptr);
+  ParseWaveImage(image, nullptr, nullptr, &size);
+  ParseWaveImage(image, nullptr, &data, nullptr);
+}
+
+void ReadAsFile(const fs::path& path) {
+  plat::WAVEFORMATEX format;
+  const std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  const void* view = nullptr;
+  if (MapWaveFile(path.c_str(), &format, &data, &size, &view) != 0) plat::UnmapViewOfFile(view);
+
+  TWavSource source;
+  if (source.Open(path.c_str()) != 0) return;
+  std::vector<std::uint8_t> buffer(4096);
+  Check(source.Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), 0) <= 4096);
+  source.Rewind();
+  Check(source.Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), 1) <= 4096);
+}
+
+#endif
+
+}  // namespace
+
+#ifndef QB_WAV_SEEDS_MAIN
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static WorkFolder work;
+  ParseInMemory({data, size});
+  const fs::path input = work.root / "input.wav";
+  WriteBytes(input, std::string(reinterpret_cast<const char*>(data), size));
+  ReadAsFile(input);
+  return 0;
+}
+
+#else
+
+namespace {
+
+std::string U16(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+std::string U32(std::uint32_t v) {
+  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+std::string Chunk(const std::string& id, const std::string& bytes) {
+  return id + U32(static_cast<std::uint32_t>(bytes.size())) + bytes + std::string(bytes.size() % 2, '\0');
+}
+std::string Riff(const std::string& chunks) {
+  return "RIFF" + U32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
+std::string Fmt(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
+  const auto align = static_cast<std::uint16_t>(channels * bits / 8);
+  return U16(1) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(bits);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_wav_chunks_seeds <folder>\n");
+    return 2;
+  }
+  const fs::path folder = argv[1];
+  fs::create_directories(folder);
+  std::string samples;
+  for (int i = 0; i < 32; ++i) samples += U16(static_cast<std::uint16_t>(i * 1000));
+  const std::string fmt = Chunk("fmt ", Fmt(1, 22050, 16));
+  const std::string data = Chunk("data", samples);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } seeds[] = {
+      {"effect.wav", Riff(fmt + data)},
+      {"data_first.wav", Riff(data + fmt)},
+      {"odd_chunk.wav", Riff(fmt + Chunk("LIST", "odd") + data)},
+      {"stereo8.wav", Riff(Chunk("fmt ", Fmt(2, 8000, 8) + U16(0)) + Chunk("data", std::string(15, '\x80')))},
+      {"fmt14.wav", Riff(Chunk("fmt ", Fmt(1, 22050, 16).substr(0, 14)) + data)},
+      {"fmt12.wav", Riff(Chunk("fmt ", Fmt(1, 22050, 16).substr(0, 12)) + data)},
+      {"cut_fmt.wav", Riff(data + fmt).substr(0, 12 + data.size() + 8 + 14)},
+      {"wrapping_chunk.wav", Riff("junk" + U32(0xFFFFFFF8u) + fmt + data)},
+      {"huge_data.wav", Riff(fmt + "data" + U32(0xFFFFFFFFu) + samples)},
+      {"no_data.wav", Riff(fmt)},
+      {"short_riff.wav", "RIFF" + U32(4) + "WAVE" + fmt + data},
+  };
+  for (const auto& s : seeds) WriteBytes(folder / s.name, s.bytes);
+  std::printf("wrote %zu seeds\n", std::size(seeds));
+  return 0;
+}
+
+#endif
