@@ -117,8 +117,11 @@ void TLevel::CheckTntAndHero(bool tntFirst) {
   };
   auto heroHit = [&] {
     const std::int64_t h = HeroIndex();
-    if (hero != nullptr && !hero->dead && !hero->shielded && InGrid(h) && CaughtInBlast(static_cast<std::int32_t>(h)))
+    if (hero != nullptr && !hero->dead && !hero->shielded && InGrid(h) && CaughtInBlast(static_cast<std::int32_t>(h))) {
+      hittingHeroInBlast_ = true;
       hero->Hit();
+      hittingHeroInBlast_ = false;
+    }
   };
   if (tntFirst) {
     tnt();

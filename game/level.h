@@ -63,6 +63,9 @@ class TLevel {
   bool CaughtInBlast(std::int32_t index) const;
   // Empties every caught cell with index 0 .. width x height - 2; blast and the explosion fields stay.
   void ClearCaughtCells();
+  // True while a blast that caught the hero's cell hits him: a death blast then joins that blast rather than
+  // beginning its own, so that the clearing of both still reaches every cell either caught.
+  bool HittingHeroInBlast() const { return hittingHeroInBlast_; }
 
   void UpdatePhysics();
   void UpdateEnemies();
@@ -95,6 +98,7 @@ class TLevel {
 
  private:
   void CheckTntAndHero(bool tntFirst);
+  bool hittingHeroInBlast_ = false;
 
   // Inside the physics and enemy passes and the trigger blast, only the world rules change cells, so the goal
   // check keeps the counts up to date from what they change instead of counting the whole grid at every blast.

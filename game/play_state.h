@@ -26,6 +26,14 @@ enum TScreenId : std::int32_t {
 };
 extern std::int32_t gScreen;
 
+// The difficulty is the number of the chosen level pack: it sets the hero's armour, whether weapons may be used
+// and the score multiplier.
+enum TDifficulty : std::int32_t { DIFFICULTY_HARD = 0, DIFFICULTY_NORMAL = 1, DIFFICULTY_EASY = 2 };
+extern std::int32_t gDifficulty;
+// Minimum ms between frames, 40 minus the game speed (30 until the options are read); a new hero's weapon
+// cool-down follows it.
+extern std::int32_t gFramePeriod;
+
 enum TLevelDoneState : std::int32_t { LEVEL_PLAYING = 0, LEVEL_GOALS_MET = 1, LEVEL_DONE_PANEL = 2 };
 
 constexpr std::int32_t gInitialLives = 10;
@@ -42,6 +50,10 @@ extern std::int32_t gControlsPanelShown, gControlsPanelIn;
 extern std::int32_t gStartPanelShown, gStartPanelIn;
 extern std::uint32_t gPanelStepTime;
 extern std::int32_t gHudShown, gHudStep;
+extern std::int32_t gHudSlide;         // 1 sliding in, -1 sliding out, 0 still
+extern std::int32_t gPanelStep;        // slide step of the message panels
+extern std::int32_t gPanelY;           // y of the message panel; -300 after a death
+extern std::int32_t gPointerShown;     // the arrow over the hero after the level-start panel
 extern std::int32_t gNameEntryState;
 extern std::int32_t gTntKeyLatch;      // the TNT key has acted and is not released yet
 extern std::int32_t gDifficultyChooserPending;  // saved in the progress record's entry 15
@@ -56,3 +68,5 @@ extern std::int32_t gWeaponPointerY;
 
 // The block column and row at the view's edge: the view origin / 5.
 extern std::int32_t gBlockOriginX, gBlockOriginY;
+// Pixel offsets of the background blocks, kept by the hero's steps and never reset.
+extern std::int32_t gBlockScrollX, gBlockScrollY;

@@ -36,6 +36,8 @@ void WorldTest::SetUp() {
   gLevelDoneState = LEVEL_PLAYING;
   gPlacedTnt = 0;
   gTntKeyLatch = 0;
+  // A hit then takes armour and leaves the world as it was, so the world's own rules stay visible.
+  gDifficulty = DIFFICULTY_EASY;
   gProgress = TProgress();
   gUnlockedLevels = TUnlockedLevels();
   gPlayed.clear();
@@ -117,7 +119,10 @@ void WorldTest::Settle(int limit) {
   ADD_FAILURE() << "the world did not come to rest in " << limit << " frames";
 }
 
-int WorldTest::HitsTaken() const { return gLevel->hero->hitsTaken; }
+int WorldTest::HitsTaken() const {
+  const THero& hero = *gLevel->hero;
+  return kHeroStartArmour - hero.armour + hero.dead;
+}
 
 void WorldTest::QueueRandom(std::initializer_list<std::int32_t> values) {
   queued_.insert(queued_.end(), values);
