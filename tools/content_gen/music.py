@@ -113,7 +113,8 @@ def compose(name, spec):
                 loop.add(tt, voice(0, 0.08, "hat", rng) * (0.12 if i % 2 else 0.07), pan=0.3)
                 if spec["hats"] > 1:
                     loop.add(tt + beat / 4, voice(0, 0.06, "hat", rng) * 0.05, pan=0.3)
-    x = loop.buf
+    # The loop's DC is its mean; taking it away keeps the seam as smooth as it was.
+    x = loop.buf - loop.buf.mean(axis=0)
     x = x / (np.max(np.abs(x)) or 1.0) * 10 ** (-1.2 / 20)
     return x
 

@@ -32,6 +32,43 @@ def lp(x, cutoff):
     return np.convolve(x, h, mode="same")
 
 
+def bandpass(x, centre, q):
+    """A state-variable band-pass whose centre frequency may change every sample."""
+    centre = np.broadcast_to(centre, x.shape)
+    f = 2 * np.sin(np.pi * np.minimum(centre, RATE / 6) / RATE)
+    low = band = 0.0
+    out = np.empty_like(x)
+    for i in range(len(x)):
+        low += f[i] * band
+        high = x[i] - low - band / q
+        band += f[i] * high
+        out[i] = band
+    return out
+
+
+def window_off(t, start, end):
+    """1 before start, a raised-cosine fall to 0 at end."""
+    k = np.clip((t - start) / (end - start), 0, 1)
+    return 0.5 + 0.5 * np.cos(np.pi * k)
+
+
+def finish(x, length):
+    """No DC (a 20 Hz high-pass), a 1 ms fade-in and a raised-cosine fade-out over the last 12 percent
+    (10 to 60 ms), so that no effect starts or stops with a click, whatever rings at its end."""
+    r = 1 - 2 * np.pi * 20 / RATE
+    y = np.empty_like(x)
+    prev_x = prev_y = 0.0
+    for i, v in enumerate(x):
+        prev_y = v - prev_x + r * prev_y
+        prev_x = v
+        y[i] = prev_y
+    head = min(len(y), int(RATE * 0.001))
+    y[:head] *= 0.5 - 0.5 * np.cos(np.pi * np.arange(head) / head)
+    tail = min(len(y), int(RATE * min(0.06, max(0.01, 0.12 * length))))
+    y[-tail:] *= 0.5 + 0.5 * np.cos(np.pi * (np.arange(tail) + 1) / tail)
+    return y
+
+
 def tone(t, f, shape="sine"):
     ph = 2 * np.pi * np.cumsum(np.broadcast_to(f, t.shape)) / RATE
     if shape == "square":
@@ -100,15 +137,16 @@ def synth(name, spec, seed):
         f = 1800 * np.exp(-t * 14) + 220
         x = tone(t, f, "square") * env(t, 0.001, 0.07)
     elif kind == "whoosh":
-        nz = noise(n, seed)
-        x = (lp(nz, 600 + 2500 * np.sin(np.pi * t / L).mean()) * np.sin(np.pi * t / L) ** 2)
-        x = x * 2.2
+        # Noise through a band that sweeps up and back down while it swells and fades: air rushing past.
+        sweep = np.sin(np.pi * t / L)
+        centre = 320 + 1900 * sweep ** 1.5
+        x = bandpass(bandpass(noise(n, seed), centre, 2.5), centre, 2.5) * sweep ** 2
     elif kind == "hiss":
         nz = noise(n, seed)
         crackle = (np.random.default_rng(seed + 5).uniform(0, 1, n) > 0.996) * noise(n, seed + 6) * 2
         x = (nz - lp(nz, 3000)) * (0.6 + 0.4 * np.sin(2 * np.pi * 7 * t)) * env(t, 0.02, 0.5) + crackle
     elif kind == "gulp":
-        g = tone(t, 180 + 220 * np.clip(t / 0.12, 0, 1)) * env(t, 0.005, 0.05) * (t < 0.2)
+        g = tone(t, 180 + 220 * np.clip(t / 0.12, 0, 1)) * env(t, 0.005, 0.05) * window_off(t, 0.14, 0.2)
         sh = sum(tone(t, f) * 0.25 for f in (1568, 2093, 2637)) * (0.5 + 0.5 * np.sin(2 * np.pi * 12 * t))
         x = g + sh * env(np.maximum(t - 0.15, 0), 0.05, 0.2) * (t > 0.15)
     elif kind == "melody":
@@ -123,9 +161,7 @@ def synth(name, spec, seed):
         x = lp(noise(n, seed), 2500) * env(t, 0.0003, 0.006) + 0.4 * tone(t, 900) * env(t, 0.0005, 0.01)
     else:
         raise ValueError("unknown effect kind " + kind)
-    # Fade the very end so nothing clicks off.
-    fade = min(len(x), int(RATE * 0.01))
-    x[-fade:] *= np.linspace(1, 0, fade)
+    x = finish(x, L)
     peak = np.max(np.abs(x)) or 1.0
     return x / peak * 10 ** (spec.get("peak_db", -6.0) / 20.0)
 

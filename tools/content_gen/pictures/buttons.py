@@ -81,7 +81,7 @@ def caption_pair(name, caption_key):
     def draw(ctx, lit):
         pic = Picture(190, 40, key=GREEN)
         L = Layer(190, 40, 3)
-        L.draw(box(40, 3, 189, 37, 14), wood(ctx, lighter(ctx.pal("panel"), 0.22 if lit else 0)),
+        L.draw(box(57, 3, 189, 37, 14), wood(ctx, lighter(ctx.pal("panel"), 0.22 if lit else 0)),
                outline=(255, 200, 60) if lit else (34, 22, 20), ow=1.6, bevel=6)
         colour = (255, 246, 150) if lit else ctx.pal("text")
         draw_text(L, ctx.font_path(0), ctx.texts["captions"][caption_key], 124, 21, 16, colour,
@@ -199,19 +199,52 @@ def exit_pan(ctx):
     return pic
 
 
+def talon(base, bend, tip, w0, w1=0.45, n=14):
+    """A tapering curved claw from base to tip, bowed through bend (a quadratic curve), with a round tip."""
+    t = np.linspace(0, 1, n)[:, None]
+    p0, p1, p2 = (np.array(p, float) for p in (base, bend, tip))
+    pts = (1 - t) ** 2 * p0 + 2 * (1 - t) * t * p1 + t ** 2 * p2
+    d = 2 * (1 - t) * (p1 - p0) + 2 * t * (p2 - p1)
+    nrm = np.stack([-d[:, 1], d[:, 0]], axis=1) / (np.hypot(d[:, 0], d[:, 1])[:, None] + 1e-9)
+    w = (w0 + (w1 - w0) * t[:, 0] ** 0.8)[:, None]
+    left, right = pts + nrm * w, pts - nrm * w
+    return polygon([tuple(p) for p in left] + [tuple(p) for p in right[::-1]]) | circle(tip[0], tip[1], w1)
+
+
 def claw(L, ctx, f, frames, grip):
-    """The cursor: a gloved claw whose tip is the frame's top-left pixel."""
-    glove = ctx.pal("yellow")
-    wig = np.sin(2 * np.pi * f / frames)
-    close = 0.6 if grip else 0.0
-    L.draw(capsule(16, 16, 31, 31, 6.5), ctx.pal("skin"), ow=1.3, bevel=4)
-    L.draw(circle(18, 18, 8.5), glove, ow=1.3, bevel=6, gloss=0.5)
-    for i, (dx, dy) in enumerate([(0.0, 0.0), (6, -1), (-1, 6)]):
-        a = 0.15 * wig * (1 if i else 0) + close * (0.5 if i else 0)
-        tipx, tipy = 0.8 + dx * (1 - close), 0.8 + dy * (1 - close)
-        L.draw(capsule(12 + dx * 0.4, 12 + dy * 0.4, tipx + 1.5 + 2 * a, tipy + 1.5 + 2 * a, 3.0, 1.4), glove,
-               ow=1.1, bevel=2, gloss=0.4)
-    L.draw(polygon([(-1, -1), (6, 2), (2, 6)]), (250, 250, 240), ow=0.8, bevel=0)
+    """The cursor: an orange digging paw with three ivory claws; the middle claw's tip is the frame's top-left
+    pixel, the hot spot. The side claws beckon while it idles and close in on the tip while a button is held."""
+    fur = ctx.pal("orange")
+    ivory = ctx.pal("cream")
+    sleeve = ctx.pal("cap")
+    ph = 2 * np.pi * f / frames
+    flex = 0.5 + 0.5 * np.sin(ph)
+    close = 1.0 if grip else 0.0
+    squeeze = 0.35 * np.sin(ph) if grip else 0.0
+    # The sleeve, red with the hero's cap spots, running out of the frame to the lower right; a cream cuff.
+    L.draw(capsule(25, 25, 46, 46, 7.0), sleeve, ow=1.3, bevel=4, gloss=0.35)
+    for (x, y, r) in ((36.5, 32.0, 1.6), (32.5, 37.5, 1.3), (39.5, 39.0, 1.2)):
+        L.draw(circle(x, y, r), ctx.pal("cap_spot"), ow=0, bevel=0.8)
+    L.draw(capsule(22.4, 33.6, 33.6, 22.4, 2.4) & capsule(25, 25, 46, 46, 7.9), ivory, ow=1.1, bevel=2, gloss=0.3)
+    # Side claws behind the paw; they open and close a little, and grip towards the middle claw.
+    spread = (1 - close) * (1.6 + 1.6 * flex) + close * (-1.5 + squeeze)
+    for s in (-1, 1):
+        # s -1: the claw on the left (lower), s 1: the claw above; mirrored across the diagonal.
+        bx, by = (11.5, 19.5) if s < 0 else (19.5, 11.5)
+        tx, ty = (2.2, 10.5 + spread) if s < 0 else (10.5 + spread, 2.2)
+        cx, cy = (4.0, 15.5) if s < 0 else (15.5, 4.0)
+        L.draw(talon((bx, by), (cx, cy), (tx, ty), 2.4, 0.5), ivory, ow=1.1, bevel=1.6, gloss=0.5)
+    # The paw with its three knuckles.
+    L.draw(circle(20.5, 20.5, 8.8 + 0.3 * squeeze), fur, ow=1.3, bevel=6, gloss=0.35)
+    for (x, y) in ((13.8, 19.0), (15.2, 15.2), (19.0, 13.8)):
+        L.draw(circle(x, y, 3.3), fur, ow=1.0, bevel=2.5, gloss=0.3)
+    L.draw(circle(22.5, 22.5, 3.4), lighter(fur, 0.35), ow=0, bevel=2)
+    # The middle claw: its tip stays on the hot spot in every frame.
+    L.draw(talon((14.5, 14.5), (5.0, 8.0), (0.55, 0.55), 2.9, 0.85), ivory, ow=1.1, bevel=1.8, gloss=0.6)
+    if not grip:
+        # A glint that runs down the middle claw and back.
+        k = 0.5 - 0.5 * np.cos(ph)
+        L.draw(circle(3.0 + 7.0 * k, 3.2 + 5.6 * k, 0.8), (255, 255, 255), ow=0, bevel=0)
 
 
 @picture("m_01.bmp", (360, 40), "green")

@@ -5,7 +5,7 @@ import numpy as np
 
 from art import Layer, Picture, box, capsule, circle, ellipse, polygon, mix, darker, lighter
 from registry import picture
-from pictures.tiles import boulder
+from pictures.tiles import boulder, sleeper_stone
 
 GREEN = (0, 255, 0)
 BLACK = (0, 0, 0)
@@ -114,15 +114,9 @@ def hatchling(L, ctx, t):
 def hatching(L, ctx, f):
     """Frame f of 12: the sleeper stone shakes, cracks and the creature breaks out."""
     if f < 8:
+        # Still the sleeper stone, shaking harder: its seam cracks open and the eyes wake.
         jitter = (1.0 if f % 2 else -1.0) * (0.4 + f * 0.12)
-        sh = boulder(L, 20 + jitter, 21, 16.5, 0.2 * jitter, ctx.pal("sleeper"), 31, crack=False)
-        n = f // 2 + 1
-        pts = [(20, 6), (17, 12), (22, 17), (18, 24), (23, 30), (20, 37)][:n + 1]
-        for (a, b), (c, d) in zip(pts, pts[1:]):
-            L.draw(capsule(a + jitter, b, c + jitter, d, 0.9), (40, 34, 40), ow=0, clip=sh)
-        if f >= 4:
-            for ex in (15, 25):
-                L.draw(ellipse(ex + jitter, 20, 2.2, 1.8), (255, 236, 120), ow=0.5, outline=(40, 34, 40), clip=sh)
+        sleeper_stone(L, ctx, 0.03 * jitter, cx=20 + jitter, crack=f / 7.0, wide=min(1.0, f / 5.0))
     else:
         k = (f - 8) / 3.0
         hatchling(L, ctx, 0.0)

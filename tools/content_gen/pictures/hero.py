@@ -17,7 +17,7 @@ class Pose:
         self.right = facing_right
         self.look_right = look_right
         self.walk = walk
-        self.mode = mode  # walk, dig, throw, idle, push
+        self.mode = mode  # walk, dig, throw, idle, push; cheer and wave for the screens' pictures
         self.phase = phase
         self.blink = blink
         self.breathe = breathe
@@ -66,15 +66,15 @@ def draw_hero(L, ctx, p):
     hand = None
     if side:
         if p.mode == "walk":
-            far = (19 - 4 * step, by + 4)
+            far = (19 - 4 * step, by + 6.5)
         elif p.mode == "dig":
             far = (30 + 3 * np.sin(TAU * p.phase + 1.5), by + 1 + 3 * np.cos(TAU * p.phase + 1.5))
         elif p.mode == "push":
-            far = (31.5, by - 1.5)
+            far = (32.5, by + 1)
         elif p.mode == "throw":
             far = (15, by + 3)
         else:
-            far = (17, by + 4)
+            far = (17, by + 6.5)
         L.draw(capsule(X(19 + lean * 0.5), by - 1, X(far[0]), far[1], 1.9, 1.6), darker(skin, 0.85), ow=1.0,
                bevel=1.2)
         L.draw(circle(X(far[0]), far[1], 2.3), darker(glove, 0.85), ow=1.0, bevel=1.5)
@@ -133,15 +133,15 @@ def draw_hero(L, ctx, p):
     # Near arm.
     if side:
         if p.mode == "walk":
-            hand = (21 + 4 * step, by + 4)
+            hand = (21 + 4 * step, by + 6)
         elif p.mode == "dig":
             hand = (31 + 3 * np.sin(TAU * p.phase), by + 2 + 3 * np.cos(TAU * p.phase))
         elif p.mode == "push":
-            hand = (32, by + 1.5)
+            hand = (33, by + 4)
         elif p.mode == "throw":
             hand = (13, by - 8) if p.phase < 0.5 else (32, by - 5)
         else:
-            hand = (22, by + 4)
+            hand = (22, by + 6)
         L.draw(capsule(X(20 + lean * 0.5), by, X(hand[0]), hand[1], 2.0, 1.7), skin, ow=1.0, bevel=1.2)
         L.draw(circle(X(hand[0]), hand[1], 2.5), glove, ow=1.0, bevel=1.5, gloss=0.3)
     else:
@@ -151,6 +151,10 @@ def draw_hero(L, ctx, p):
                 hx, hy = 20 + k * 7.5, by + 2 + 2.5 * np.sin(a) + (3 if p.view == "front" else -1)
             elif p.mode == "throw" and k == (1 if p.look_right else -1):
                 hx, hy = (20 + k * 10, by - 9) if p.phase < 0.5 else (20 + k * 6, by - 13)
+            elif p.mode == "cheer":
+                hx, hy = 20 + k * 12.5, by - 11
+            elif p.mode == "wave" and k == (1 if p.look_right else -1):
+                hx, hy = 20 + k * (12.5 + 1.5 * np.sin(TAU * p.phase)), by - 10
             elif p.mode == "walk":
                 hx, hy = 20 + k * 10.5, by + 3 + 1.5 * k * step
             else:

@@ -73,11 +73,13 @@ def curr_weap(ctx):
            ow=1.3, bevel=4, gloss=0.5)
     pic.put(A, 200, 0)
     for g in range(3):
+        # A slim rail with three small gears along the column's edge: they turn as the arrow moves, and they
+        # keep clear of the play field beside the column.
         G = Layer(73, 158, 3)
-        G.draw(box(-10, 4, 22, 154, 6), wood(ctx), ow=1.2, bevel=4)
-        for i, (cy, r) in enumerate([(30, 16), (79, 20), (128, 16)]):
+        G.draw(box(-10, 4, 9, 154, 5), wood(ctx), ow=1.2, bevel=3)
+        for i, (cy, r) in enumerate([(30, 10.5), (79, 12.5), (128, 10.5)]):
             a = (g / 3.0) * (TAU / 10) * (1 if i % 2 == 0 else -1) + i * 0.3
-            cog(G, 22, cy, r, a, ctx.pal("metal"))
+            cog(G, 8, cy, r, a, ctx.pal("metal"))
         pic.put(G, 73 * g, 40)
     return pic
 
@@ -272,37 +274,45 @@ def message(ctx):
     Lp.draw(circle(14, 14, 11), (255, 80, 60), ow=1.3, bevel=8, gloss=0.9)
     Lp.draw(circle(10, 10, 3), (255, 220, 200), ow=0, bevel=0)
     pic.put(Lp, 471, 316)
-    # The rail: two chains on which the Yes and No signs hang; it reads the same at any height.
+    # The rail behind the panel's right wing: two chains on which the Yes and No signs hang, and at its foot
+    # the lamp's housing with the unlit glass. The blinking piece lands exactly on that glass (also while the
+    # leave panel's rail grows), so the lamp is dark between blinks; everything above the foot stays hidden.
     R = Layer(101, 157, 3)
-    for x in (28, 92):
-        for y in range(0, 150, 8):
+    for x in (28, 62):
+        for y in range(0, 128, 8):
             link = ellipse(x, y + 4, 2.6, 4.6) - ellipse(x, y + 4, 1.1, 3.0)
             R.draw(link, ctx.pal("metal"), ow=0.9, bevel=1.5, gloss=0.6)
-        R.draw(box(x - 5, 148, x + 5, 156, 3), ctx.pal("metal_dark"), ow=1.0, bevel=2)
+    R.draw(capsule(84, 120, 84, 131, 1.6), ctx.pal("metal_dark"), ow=1.0, bevel=1)
+    R.draw(circle(84, 142, 13.6), ctx.pal("metal_dark"), ow=1.2, bevel=3, gloss=0.5)
+    R.draw(circle(84, 142, 11), (110, 34, 30), ow=1.0, bevel=5, gloss=0.3)
     rail_px, rail_mask = R.resolve()
     rail_mask[:6, :] = False
     pic.put_pixels(rail_px, rail_mask, 370, 306)
-    # Type strips: the right wings of the start, died and done panels.
+    # Type strips: the right wings of the start, died and done panels, each with a window over the lamp.
     for x, kind in [(0, "start"), (180, "died"), (270, "done")]:
         W = Layer(90, 167, 3)
         W.draw(box(-12, 10, 84, 157, 12), wood(ctx), ow=1.6, bevel=6)
         W.draw(box(-12, 18, 76, 149, 8), ctx.pal("plate"), ow=1.0, bevel=3)
         if kind == "start":
-            W.draw(capsule(30, 40, 30, 130, 2.2), ctx.pal("wood_dark"), ow=1.0, bevel=1.5)
-            W.draw(polygon([(32, 42), (64, 54), (32, 68)]), ctx.pal("cap"), ow=1.2, bevel=3, gloss=0.4)
-            W.draw(ellipse(30, 132, 14, 4), ctx.pal("earth0"), ow=1.0, bevel=2)
+            W.draw(capsule(26, 36, 26, 122, 2.2), ctx.pal("wood_dark"), ow=1.0, bevel=1.5)
+            W.draw(polygon([(28, 38), (60, 50), (28, 64)]), ctx.pal("cap"), ow=1.2, bevel=3, gloss=0.4)
+            W.draw(ellipse(26, 124, 13, 4), ctx.pal("earth0"), ow=1.0, bevel=2)
         elif kind == "died":
-            W.draw(box(12, 56, 56, 132, 20), ctx.pal("stone3"), ow=1.3, bevel=7)
-            W.draw(capsule(34, 72, 34, 104, 2.4) | capsule(24, 82, 44, 82, 2.4), darker(ctx.pal("stone3"), 0.6),
+            W.draw(box(8, 44, 50, 116, 20), ctx.pal("metal"), ow=1.3, bevel=7)
+            W.draw(capsule(29, 60, 29, 92, 2.4) | capsule(19, 70, 39, 70, 2.4), ctx.pal("metal_dark"),
                    ow=0)
-            W.draw(ellipse(34, 134, 28, 5), ctx.pal("earth0"), ow=1.0, bevel=2)
+            W.draw(ellipse(29, 118, 26, 5), ctx.pal("earth0"), ow=1.0, bevel=2)
         else:
-            W.draw(polygon([(16, 48), (52, 48), (48, 78), (20, 78)]), ctx.pal("gold"), ow=1.3, bevel=5, gloss=0.9)
-            W.draw(box(30, 78, 38, 98, 1), ctx.pal("gold_dark"), ow=1.1, bevel=2)
-            W.draw(box(20, 98, 48, 108, 2), ctx.pal("gold"), ow=1.1, bevel=3, gloss=0.8)
+            W.draw(polygon([(16, 40), (52, 40), (48, 70), (20, 70)]), ctx.pal("gold"), ow=1.3, bevel=5, gloss=0.9)
+            W.draw(box(30, 70, 38, 90, 1), ctx.pal("gold_dark"), ow=1.1, bevel=2)
+            W.draw(box(20, 90, 48, 100, 2), ctx.pal("gold"), ow=1.1, bevel=3, gloss=0.8)
             for a in (0.0, 2.1, 4.2):
-                items.sparkle(W, 34 + 24 * np.cos(a), 60 + 18 * np.sin(a), 5)
-        pic.put(W, x, 393)
+                items.sparkle(W, 34 + 24 * np.cos(a), 56 + 18 * np.sin(a), 5)
+        W.draw(circle(65, 128, 14.2) - circle(65, 128, 11.4), ctx.pal("metal"), ow=1.0, bevel=2, gloss=0.7)
+        px, mask = W.resolve()
+        yy, xx = np.mgrid[0:167, 0:90] + 0.5
+        mask &= np.hypot(xx - 65, yy - 128) >= 11.4
+        pic.put_pixels(px, mask, x, 393)
     # Controls band.
     C = Layer(161, 57, 3)
     C.draw(box(1, 2, 160, 56, 12), wood(ctx), ow=1.4, bevel=6)
@@ -311,37 +321,36 @@ def message(ctx):
     return pic
 
 
-def key_cap(L, ctx, x, y, text, w=None):
+def key_cap(L, ctx, x, y, text, w=None, size=13):
     w = w or max(26, len(text) * 9 + 12)
     L.draw(box(x, y, x + w, y + 24, 5), (236, 228, 210), ow=1.2, bevel=4, gloss=0.4)
-    draw_text(L, ctx.font_path(0), text, x + w / 2, y + 12, 13, (50, 40, 40), stroke=0)
+    draw_text(L, ctx.font_path(0), text, x + w / 2, y + 12, size, (50, 40, 40), stroke=0)
     return w
 
 
 @picture("controls.bmp", (493, 424), "green")
 def controls(ctx):
+    """The key chart. Every weapon key lies in rows 70..193 of part A, which part B covers on the hard
+    difficulty, where no weapon can be used."""
     pic = Picture(493, 424, key=GREEN)
     tt = ctx.texts["controls"]
     A = Layer(493, 301, 3)
     plate(A, ctx, 0, 0, 493, 301, 18)
-    rows = [(16, tt["move"], ["<", "^", ">", "v"]),
-            (74, tt["shot"], ["F1"]), (100, tt["grenade"], ["F2"]), (126, tt["mine"], ["F3"]),
-            (152, tt["tnt"], ["F4"]), (178, tt["bottle"], ["F5"]),
-            (208, tt["use"], ["Space"]), (234, tt["next"], ["Tab"]),
-            (260, tt["hud"], ["Ins"])]
-    for y, text, keys in rows:
-        x = 20
+    ink = ctx.pal("panel_dark")
+
+    def row(x, y, keys, text, width=None, size=13):
         for k in keys:
-            x += key_cap(A, ctx, x, y, k) + 4
-        draw_text(A, ctx.font_path(0), text, 150, y + 12, 15, ctx.pal("panel_dark"), stroke=0, anchor="lm")
-    right = [(74, tt["leave"], "Esc"), (100, tt["give_up"], "F9")]
-    for y, text, k in right:
-        pass
-    x = 330
-    key_cap(A, ctx, 330, 234, "Esc")
-    draw_text(A, ctx.font_path(0), tt["leave"], 372, 246, 14, ctx.pal("panel_dark"), stroke=0, anchor="lm")
-    key_cap(A, ctx, 330, 260, "F9")
-    draw_text(A, ctx.font_path(0), tt["give_up"], 372, 272, 14, ctx.pal("panel_dark"), stroke=0, anchor="lm")
+            x += key_cap(A, ctx, x, y, k, width, size) + 4
+        draw_text(A, ctx.font_path(0), text, x + 6, y + 12, 15, ink, stroke=0, anchor="lm")
+
+    row(24, 23, ["\u2190", "\u2191", "\u2192", "\u2193"], tt["move"], 28, 19)
+    for i, (key, text) in enumerate((("F1", tt["shot"]), ("F2", tt["grenade"]), ("F3", tt["mine"]),
+                                     ("F4", tt["tnt"]))):
+        row(24, 78 + 28 * i, [key], text, 34)
+    for i, (key, text) in enumerate((("F5", tt["bottle"]), ("Space", tt["use"]), ("Tab", tt["next"]))):
+        row(256, 78 + 28 * i, [key], text, 56)
+    for i, (key, text) in enumerate((("Ins", tt["hud"]), ("Esc", tt["leave"]), ("F9", tt["give_up"]))):
+        row(24, 205 + 29 * i, [key], text, 40)
     pic.put(A, 0, 0)
     B = Layer(493, 123, 3)
     plate(B, ctx, 0, 0, 493, 123, 18, base=ctx.pal("panel_dark"))

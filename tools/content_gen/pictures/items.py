@@ -37,8 +37,10 @@ def nugget(L, ctx, cx=20, cy=22):
 
     sh = Shape(sd, (cx - 17, cy - 14, cx + 17, cy + 14))
     L.draw(sh, g, outline=(110, 60, 16), ow=1.2, bevel=7, gloss=0.9)
-    for (x, y, r) in [(cx - 5, cy - 3, 2.4), (cx + 5, cy + 3, 2.0), (cx + 2, cy - 5, 1.4)]:
-        L.draw(circle(x, y, r), ctx.pal("gold_dark"), ow=0, bevel=1.5, clip=sh)
+    # Lumps, not holes: raised knobs with a dark crease around them read as a nugget, not as cheese.
+    for (x, y, r) in [(cx - 6, cy - 2, 3.4), (cx + 5, cy + 3, 3.0), (cx + 2, cy - 5, 2.4)]:
+        L.draw(circle(x, y, r), lighter(g, 0.15), outline=ctx.pal("gold_dark"), ow=0.7, bevel=2.5, gloss=0.8,
+               clip=sh)
     return sh
 
 
@@ -58,46 +60,54 @@ def gold(ctx):
     return strip(800, 40, BLACK, 20, 40, draw)
 
 
+def bomb_sprite(L, ctx, f=0):
+    L.draw(circle(19, 24, 13), (62, 66, 96), outline=(20, 18, 30), ow=1.2, bevel=11, gloss=0.8)
+    L.draw(box(22, 7, 30, 13, 1.5).rotated(0.5, 26, 10), ctx.pal("metal"), outline=(20, 18, 30), ow=1.0,
+           bevel=2, gloss=0.6)
+    L.draw(capsule(28, 7, 32, 4, 0.9) | capsule(32, 4, 34, 6, 0.9), ctx.pal("wood"), ow=0.7, bevel=0.5)
+    t = f / 10.0
+    flick = 0.7 + 0.3 * np.sin(TAU * t * 3)
+    L.draw(circle(34.5, 5, 3.6 * flick), ctx.pal("fire"), outline=(170, 60, 20), ow=0.7, bevel=0)
+    L.draw(circle(34.5, 5, 1.8 * flick), ctx.pal("fire_hot"), ow=0, bevel=0)
+    for i in range(3):
+        a = TAU * (t + i / 3.0)
+        rr = 3 + 3 * ((t * 3 + i / 3.0) % 1.0)
+        L.draw(circle(34.5 + rr * np.cos(a), 5 + rr * np.sin(a) * 0.8, 0.8), ctx.pal("yellow"), ow=0, bevel=0)
+
+
 @picture("bomb.bmp", (400, 40), "black")
 def bomb(ctx):
-    def draw(L, f):
-        L.draw(circle(19, 24, 13), (62, 66, 96), outline=(20, 18, 30), ow=1.2, bevel=11, gloss=0.8)
-        L.draw(box(22, 7, 30, 13, 1.5).rotated(0.5, 26, 10), ctx.pal("metal"), outline=(20, 18, 30), ow=1.0,
-               bevel=2, gloss=0.6)
-        L.draw(capsule(28, 7, 32, 4, 0.9) | capsule(32, 4, 34, 6, 0.9), ctx.pal("wood"), ow=0.7, bevel=0.5)
-        t = f / 10.0
-        flick = 0.7 + 0.3 * np.sin(TAU * t * 3)
-        L.draw(circle(34.5, 5, 3.6 * flick), ctx.pal("fire"), outline=(170, 60, 20), ow=0.7, bevel=0)
-        L.draw(circle(34.5, 5, 1.8 * flick), ctx.pal("fire_hot"), ow=0, bevel=0)
-        for i in range(3):
-            a = TAU * (t + i / 3.0)
-            rr = 3 + 3 * ((t * 3 + i / 3.0) % 1.0)
-            L.draw(circle(34.5 + rr * np.cos(a), 5 + rr * np.sin(a) * 0.8, 0.8), ctx.pal("yellow"), ow=0, bevel=0)
-    return strip(400, 40, BLACK, 10, 40, draw)
+    return strip(400, 40, BLACK, 10, 40, lambda L, f: bomb_sprite(L, ctx, f))
+
+
+MINE_LAMPS = [(255, 60, 50), (255, 120, 60), (180, 40, 40), (255, 220, 120), (120, 30, 30), (255, 90, 70),
+              (220, 50, 50)]
+
+
+def mine_sprite(L, ctx, f=0):
+    for i in range(6):
+        a = np.pi + i * np.pi / 5
+        x, y = 20 + 15 * np.cos(a), 27 + 5 * np.sin(a)
+        L.draw(capsule(20, 27, x, y - 2, 1.3), ctx.pal("metal_dark"), ow=0.8, bevel=0.5)
+    L.draw(ellipse(20, 30, 15.5, 6.5), ctx.pal("metal_dark"), ow=1.2, bevel=4, gloss=0.4)
+    L.draw(ellipse(20, 27, 12, 5), ctx.pal("metal"), ow=1.0, bevel=3, gloss=0.5)
+    L.draw(ellipse(20, 23, 4.2, 3.4), MINE_LAMPS[f], ow=1.0, bevel=2, gloss=0.9)
+    if f in (0, 3, 5):
+        sparkle(L, 20, 23, 6 if f == 3 else 4.5, (255, 240, 200))
 
 
 @picture("mine.bmp", (280, 40), "black")
 def mine(ctx):
-    lamps = [(255, 60, 50), (255, 120, 60), (180, 40, 40), (255, 220, 120), (120, 30, 30), (255, 90, 70),
-             (220, 50, 50)]
-
-    def draw(L, f):
-        for i in range(6):
-            a = np.pi + i * np.pi / 5
-            x, y = 20 + 15 * np.cos(a), 27 + 5 * np.sin(a)
-            L.draw(capsule(20, 27, x, y - 2, 1.3), ctx.pal("metal_dark"), ow=0.8, bevel=0.5)
-        L.draw(ellipse(20, 30, 15.5, 6.5), ctx.pal("metal_dark"), ow=1.2, bevel=4, gloss=0.4)
-        L.draw(ellipse(20, 27, 12, 5), ctx.pal("metal"), ow=1.0, bevel=3, gloss=0.5)
-        lamp = lamps[f]
-        L.draw(ellipse(20, 23, 4.2, 3.4), lamp, ow=1.0, bevel=2, gloss=0.9)
-        if f in (0, 3, 5):
-            sparkle(L, 20, 23, 6 if f == 3 else 4.5, (255, 240, 200))
-    return strip(280, 40, BLACK, 7, 40, draw)
+    return strip(280, 40, BLACK, 7, 40, lambda L, f: mine_sprite(L, ctx, f))
 
 
 def heart_shape(cx, cy, s):
-    return (circle(cx - 5 * s, cy - 3 * s, 6.2 * s) | circle(cx + 5 * s, cy - 3 * s, 6.2 * s) |
-            polygon([(cx - 10.6 * s, cy - 0.6 * s), (cx + 10.6 * s, cy - 0.6 * s), (cx, cy + 12 * s)]))
+    """One smooth outline (the classic heart curve), so the bevel light runs round it without creases."""
+    t = np.linspace(0, TAU, 96, endpoint=False)
+    x = 16 * np.sin(t) ** 3
+    y = 13 * np.cos(t) - 5 * np.cos(2 * t) - 2 * np.cos(3 * t) - np.cos(4 * t)
+    k = 0.72 * s
+    return polygon([(cx + k * a, cy - k * b - 0.65 * s) for a, b in zip(x, y)])
 
 
 @picture("heart.bmp", (80, 40), "black")

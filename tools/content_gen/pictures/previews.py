@@ -28,7 +28,7 @@ def smallback20(ctx):
     for shape in range(4):
         put(2, shape, lambda L, s=shape: L.draw(tiles.wall_shape(s).grow(-0.6), ctx.pal("wall"), ow=1.0, bevel=6))
     put(3, 0, lambda L: items.nugget(L, ctx))
-    put(5, 0, lambda L: _draw_layer(L, tiles.clod(ctx)))
+    put(5, 0, lambda L: tiles.clod(ctx, L))
     for look in range(4):
         put(6, look, lambda L, k=look: creatures.crawler_front(L, *creatures.CRAWLER_COLOURS[k], 0))
     put(6, 4, lambda L: creatures.hatchling(L, ctx, 0.0))
@@ -51,18 +51,6 @@ def smallback20(ctx):
     put(19, 0, lambda L: items.grenade_shape(L, ctx, 0.0))
     put(20, 0, lambda L: _bomb(L, ctx))
     return pic
-
-
-def _draw_layer(L, src):
-    # The clod is drawn on its own 40 x 40 layer: redraw it at this scale.
-    from art import box, capsule, mix, lighter, darker
-    base = mix(ctx_earth(), (168, 150, 130), 0.35)
-    L.draw(box(2, 3, 38, 39, 6), base, bevel=6, light=0.9, gloss=0.15)
-    L.draw(box(6, 5, 34, 9, 2), lighter(base, 0.3), ow=0, bevel=1.5)
-
-
-def ctx_earth():
-    return (152, 102, 60)
 
 
 def _bomb(L, ctx):

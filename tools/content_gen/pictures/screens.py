@@ -108,22 +108,49 @@ def optback(ctx):
     L = screen_with_plate(ctx, 2, (360, 60, 740, 520), ctx.texts["screens"]["options"], (180, 80))
     for y in (78, 219, 359):
         inset(L, 604, y, 700, y + 79, 8)
-    for y0, y1 in ((72, 160), (172, 300), (312, 440)):
-        L.draw(box(372, y0, 728, y0 + 3, 1), ctx.pal("panel_light"), ow=0, bevel=0)
     stamp(L, ctx, hero_pose(ctx, view="front", look_right=True, mode="idle"), 80, 160, 5.0)
     return L.resolve()[0]
 
 
+def trophy(L, ctx, cx, top, scale=1.0):
+    """A golden cup on a wooden foot, its bowl at top."""
+    k = scale
+    gold, dark = ctx.pal("gold"), ctx.pal("gold_dark")
+    for sgn in (-1, 1):
+        handle = circle(cx + sgn * 46 * k, top + 40 * k, 20 * k) - circle(cx + sgn * 46 * k, top + 40 * k, 12 * k)
+        L.draw(handle - box(cx - 40 * k, top - 10 * k, cx + 40 * k, top + 90 * k), gold, outline=(110, 60, 16),
+               ow=2, bevel=5, gloss=0.8)
+    bowl = (box(cx - 50 * k, top, cx + 50 * k, top + 30 * k, 6 * k) |
+            ellipse(cx, top + 30 * k, 50 * k, 52 * k)) - box(cx - 60 * k, top + 82 * k, cx + 60 * k, top + 200 * k)
+    L.draw(bowl, gold, outline=(110, 60, 16), ow=2, bevel=16 * k, gloss=0.9)
+    L.draw(box(cx - 9 * k, top + 80 * k, cx + 9 * k, top + 112 * k, 3 * k), dark, outline=(110, 60, 16), ow=2,
+           bevel=5 * k, gloss=0.6)
+    L.draw(box(cx - 34 * k, top + 108 * k, cx + 34 * k, top + 122 * k, 5 * k), gold, outline=(110, 60, 16), ow=2,
+           bevel=6 * k, gloss=0.8)
+    L.draw(box(cx - 46 * k, top + 120 * k, cx + 46 * k, top + 150 * k, 6 * k), wood(ctx, ctx.pal("wood_dark")),
+           ow=2, bevel=7 * k)
+    L.draw(star(cx, top + 36 * k, 22 * k, 9 * k), ctx.pal("yellow"), outline=(110, 60, 16), ow=1.5, bevel=5 * k,
+           gloss=0.8)
+
+
 @picture("hallfame.jpg", (800, 600), "black")
 def hallfame(ctx):
-    L = screen_with_plate(ctx, 1, (395, 88, 785, 480), ctx.texts["screens"]["hall_of_fame"], (200, 80))
+    """Ten rows from y 115, 36 pixels apart, with names from x 425 and scores from x 635: the game writes them
+    in gold (and the newest entry in red), so the rows are dark slots that keep both colours readable."""
+    L = scene_layer(ctx, 1, 0.6)
+    L.draw(box(378, 86, 790, 486, 24), wood(ctx), ow=2.2, bevel=9, gloss=0.2)
+    L.draw(box(390, 98, 778, 474, 14), (62, 42, 34), ow=1.4, bevel=4)
     for i in range(10):
         y = 115 + 36 * i
-        L.draw(box(410, y - 4, 770, y + 30, 6), mix(ctx.pal("plate"), ctx.pal("panel_light"), 0.25 if i % 2 else 0.1),
-               ow=0, bevel=2)
-        draw_text(L, ctx.font_path(0), str(i + 1), 404, y + 13, 14, ctx.pal("panel_dark"), stroke=0, anchor="rm")
-    stamp(L, ctx, lambda S: items.nugget(S, ctx), 60, 150, 3.0)
-    stamp(L, ctx, lambda S: items.gem(S, items.GEMS[0][1], 0), 200, 170, 2.5)
+        L.draw(box(420, y - 3, 768, y + 31, 7), (36, 25, 22) if i % 2 == 0 else (42, 29, 25), outline=(22, 15, 13),
+               ow=1.2, bevel=3, light=0.4)
+        medal = [ctx.pal("gold"), (206, 210, 222), (214, 136, 74)][i] if i < 3 else ctx.pal("panel_light")
+        L.draw(circle(404, y + 14, 11.5), medal, ow=1.3, bevel=5, gloss=0.7 if i < 3 else 0.2)
+        draw_text(L, ctx.font_path(0), str(i + 1), 404, y + 14.5, 14 if i < 9 else 12, (60, 36, 24), stroke=0)
+    title(L, ctx, ctx.texts["screens"]["hall_of_fame"], 195, 70, 54)
+    trophy(L, ctx, 195, 150, 1.15)
+    stamp(L, ctx, lambda S: items.nugget(S, ctx), 40, 255, 2.2)
+    stamp(L, ctx, lambda S: items.gem(S, items.GEMS[0][1], 0), 270, 262, 2.0)
     return L.resolve()[0]
 
 
@@ -140,44 +167,73 @@ def helpbgr(ctx):
 
 @picture("exitbgr.jpg", (800, 600), "black")
 def exitbgr(ctx):
+    """The question on a board; the Yes and No signs lie on it at (171, 224) and (582, 224), with an open door
+    between them and the hero waving goodbye below."""
     L = scene_layer(ctx, 4, 0.6)
-    plate(L, ctx, 120, 110, 780, 360, 26)
-    title(L, ctx, ctx.texts["screens"]["quit"], 450, 170, 52)
-    stamp(L, ctx, hero_pose(ctx, view="front", look_right=False, mode="idle", blink=True), 300, 360, 4.0)
+    plate(L, ctx, 120, 110, 790, 352, 26)
+    title(L, ctx, ctx.texts["screens"]["quit"], 456, 170, 52)
+    # An open door between the two answers: the way out.
+    L.draw(box(410, 216, 502, 338, 6), wood(ctx, ctx.pal("wood_dark")), ow=2, bevel=6)
+    L.draw(box(420, 226, 492, 338, 3), (28, 22, 30), ow=1.2, bevel=0)
+    L.draw(polygon([(420, 226), (452, 238), (452, 346), (420, 338)]), wood(ctx, ctx.pal("wood")), ow=1.6, bevel=5)
+    L.draw(circle(445, 290, 3.2), ctx.pal("gold"), ow=1, bevel=2, gloss=0.8)
+    stamp(L, ctx, hero_pose(ctx, view="front", look_right=True, mode="wave", phase=0.25), 376, 360, 4.0)
     return L.resolve()[0]
 
 
 @picture("gobgr.jpg", (800, 600), "green")
 def gobgr(ctx):
+    """After a loss: the hero flattened under a boulder, boots and cap sticking out, stars circling; a crawler
+    looks on. The name band lies over the floor at (192, 382)."""
     L = scene_layer(ctx, 1, 0.5)
-    title(L, ctx, ctx.texts["screens"]["game_over"], 400, 120, 100, (200, 90, 90))
-    stamp(L, ctx, lambda S: (boulder(S, 20, 21, 16.5, 0.2, ctx.pal("stone1"), 11)), 300, 170, 5.0)
-    stamp(L, ctx, lambda S: creatures.crawler_front(S, *creatures.CRAWLER_COLOURS[1], 0), 560, 250, 3.0)
+    floor(L, ctx, 372, 1)
+    title(L, ctx, ctx.texts["screens"]["game_over"], 400, 110, 100, (200, 90, 90))
+    brim = ellipse(404, 364, 74, 11)
+    L.draw(brim, ctx.pal("cap"), ow=2, bevel=6, gloss=0.4)
+    for x in (350, 380, 428, 458):
+        L.draw(circle(x, 362, 4.5), ctx.pal("cap_spot"), ow=0, bevel=2, clip=brim)
+    for x, a in ((306, -0.35), (502, 0.35)):
+        L.draw(ellipse(x, 362, 22, 10).rotated(a, x, 362), ctx.pal("wood_dark"), ow=2, bevel=6, gloss=0.2)
+    stamp(L, ctx, lambda S: boulder(S, 20, 21, 16.5, 0.2, ctx.pal("stone1"), 11), 312, 180, 4.6)
+    for i in range(5):
+        a = i * 2 * np.pi / 5 + 0.4
+        x, y = 404 + 62 * np.cos(a), 192 + 13 * np.sin(a)
+        L.draw(star(x, y, 11 - 2 * (i % 2), 4.5), ctx.pal("yellow"), ow=1.5, bevel=3, gloss=0.6)
+    stamp(L, ctx, lambda S: creatures.crawler_front(S, *creatures.CRAWLER_COLOURS[1], 0), 560, 245, 3.0)
     return L.resolve()[0]
 
 
 @picture("gogood.jpg", (800, 600), "green")
 def gogood(ctx):
+    """After the win: the hero cheers over a heap of gold and gems; everything stays above the name band at
+    (192, 382) and clear of the main-menu sign at (12, 444)."""
     L = scene_layer(ctx, 2, 0.65)
-    title(L, ctx, ctx.texts["screens"]["victory"], 400, 100, 100)
-    draw_text(L, ctx.font_path(0), ctx.texts["screens"]["victory_sub"], 400, 175, 26, ctx.pal("cream"), stroke=2)
-    for i in range(6):
-        stamp(L, ctx, lambda S, i=i: items.gem(S, items.GEMS[i][1], i), 60 + 120 * i, 210 + 30 * (i % 2), 1.8)
-    stamp(L, ctx, hero_pose(ctx, view="front", look_right=True, mode="throw", phase=0.75), 300, 230, 5.0)
-    for x in (130, 560):
-        stamp(L, ctx, lambda S: items.nugget(S, ctx), x, 300, 2.5)
+    floor(L, ctx, 372, 2)
+    title(L, ctx, ctx.texts["screens"]["victory"], 400, 82, 92)
+    draw_text(L, ctx.font_path(0), ctx.texts["screens"]["victory_sub"], 400, 148, 26, ctx.pal("cream"), stroke=2)
+    for x, y in ((236, 342), (290, 352), (512, 342), (566, 352)):
+        stamp(L, ctx, lambda S: items.nugget(S, ctx), x - 40, y - 40, 2.0)
+    for i, (x, y) in enumerate(((120, 230), (190, 282), (640, 282), (700, 230), (250, 200), (580, 200))):
+        stamp(L, ctx, lambda S, i=i: items.gem(S, items.GEMS[i][1], i), x - 36, y - 36, 1.8)
+    stamp(L, ctx, hero_pose(ctx, view="front", look_right=True, mode="cheer"), 316, 196, 4.2)
+    for (x, y, r) in ((300, 214, 9), (500, 214, 9), (402, 180, 7), (150, 180, 6), (660, 170, 6), (90, 300, 5),
+                      (720, 310, 5)):
+        items.sparkle(L, x, y, r)
     return L.resolve()[0]
 
 
 @picture("gohf1.bmp", (416, 158), "green")
 def gohf1(ctx):
+    """The name-entry band: the game types the name from (214, 31) of the band, in red after a loss and in blue
+    after a win, so the field behind it is a light slip that both colours stand out on."""
     pic = Picture(416, 158, key=GREEN)
     for row, style in ((0, "loss"), (79, "win")):
         L = Layer(416, 79, 3)
         base = (96, 56, 64) if style == "loss" else (196, 140, 40)
-        L.draw(box(2, 4, 414, 75, 34), wood(ctx, base), ow=1.8, bevel=8)
-        inset(L, 206, 14, 396, 66, 10)
-        draw_text(L, ctx.font_path(1), ctx.texts["screens"]["your_name"], 110, 40, 28, ctx.pal("cream"),
+        L.draw(box(2, 4, 414, 75, 22), wood(ctx, base), ow=1.8, bevel=8)
+        L.draw(box(204, 23, 404, 70, 8), (250, 242, 220), outline=(40, 26, 20), ow=1.4, bevel=3, light=0.5)
+        L.draw(box(206, 25, 402, 28, 1), (222, 210, 186), ow=0, bevel=0)
+        draw_text(L, ctx.font_path(1), ctx.texts["screens"]["your_name"], 106, 40, 28, ctx.pal("cream"),
                   stroke=1.8, fill2=ctx.pal("yellow"))
         pic.put(L, 0, row)
     return pic
@@ -307,6 +363,8 @@ def magnifier(ctx):
 
 @picture("difficulty.bmp", (375, 507), "cyan")
 def difficulty(ctx):
+    """The chooser: a plate for the three buttons, three tags that slide out to its left (about 100 pixels of
+    each show), and the title that rises above it."""
     pic = Picture(375, 507, key=CYAN)
     L = Layer(358, 358, 3)
     plate(L, ctx, 1, 1, 357, 357, 26)
@@ -315,8 +373,11 @@ def difficulty(ctx):
         T = Layer(125, 91, 3)
         colour = [(90, 200, 90), ctx.pal("orange"), ctx.pal("red")][i]
         T.draw(box(2, 12, 123, 79, 16), colour, ow=1.8, bevel=8, gloss=0.4)
+        T.draw(circle(14, 45.5, 4.5), (60, 40, 30), outline=darker(colour, 0.5), ow=1.2, bevel=0)
+        draw_text(T, ctx.font_path(1), ctx.texts["captions"][key], 58, 35, 22, ctx.pal("cream"),
+                  outline=darker(colour, 0.35), stroke=1.6)
         for k in range(i + 1):
-            T.draw(star(22 + 12 * k, 45, 7, 3), ctx.pal("yellow"), ow=1, bevel=2)
+            T.draw(star(58 + 15 * (k - i / 2.0), 60, 7, 3), ctx.pal("yellow"), ow=1, bevel=2)
         pic.put(T, 125 * i, 359)
     Ti = Layer(239, 57, 3)
     Ti.draw(box(1, 2, 238, 56, 14), wood(ctx), ow=1.6, bevel=7)

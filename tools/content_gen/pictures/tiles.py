@@ -3,7 +3,7 @@ and their half-size previews. Themes: 0 brown loam, 1 red clay, 2 yellow sand, 3
 
 import numpy as np
 
-from art import Layer, Picture, box, capsule, circle, ellipse, fbm, mix, noise, polygon, darker, lighter, rgb
+from art import Layer, Picture, Shape, box, capsule, circle, ellipse, fbm, mix, noise, polygon, darker, lighter, rgb
 from registry import picture, rng
 
 GREEN = (0, 255, 0)
@@ -26,30 +26,30 @@ def earth_layer(ctx, theme, size=40, s=4, seed=0):
             t = 0.92 + 0.16 * n
         return t
 
-    L.draw(box(0, 0, size, size), base, ow=0, bevel=4 * k, light=0.3, gloss=0.0, tex=tex)
+    # A faint bevel only: the cells read as cells, but the field reads as one earth, not as a grid of tiles.
+    L.draw(box(0, 0, size, size), base, ow=0, bevel=3 * k, light=0.12, gloss=0.0, tex=tex)
     r = np.random.default_rng(100 + theme + seed)
-    pebble = lighter(base, 0.25) if theme != 3 else darker(base, 0.8)
-    # Small pebbles and roots, kept off the edges so neighbouring tiles join cleanly.
-    for i in range(4 if theme != 2 else 2):
-        x, y = r.uniform(7, 33) * k, r.uniform(7, 33) * k
-        rx, ry = r.uniform(2.0, 3.4) * k, r.uniform(1.5, 2.6) * k
-        L.draw(ellipse(x, y, rx, ry), mix(pebble, ctx.pal("stone%d" % theme), 0.5), ow=0.7 * k,
-               outline=darker(base, 0.45), bevel=2 * k, gloss=0.2)
+    pebble = mix(base, ctx.pal("stone%d" % theme), 0.35)
+    # A few small, soft pebbles kept off the edges, so that the repeat of the tile does not stand out.
+    for i in range(3 if theme != 2 else 2):
+        x, y = r.uniform(8, 32) * k, r.uniform(8, 32) * k
+        rx, ry = r.uniform(1.6, 2.6) * k, r.uniform(1.2, 1.9) * k
+        L.draw(ellipse(x, y, rx, ry), pebble, ow=0.6 * k, outline=darker(base, 0.7), bevel=1.5 * k, gloss=0.1,
+               light=0.5)
     if theme == 0:
         for i in range(2):
             x0, y0 = r.uniform(6, 20) * k, r.uniform(8, 32) * k
-            L.draw(capsule(x0, y0, x0 + 9 * k, y0 + r.uniform(-4, 4) * k, 0.7 * k), darker(base, 0.55), ow=0)
+            L.draw(capsule(x0, y0, x0 + 9 * k, y0 + r.uniform(-4, 4) * k, 0.6 * k), darker(base, 0.75), ow=0)
     if theme == 2:
         for i in range(12):
             x, y = r.uniform(4, 36) * k, r.uniform(4, 36) * k
-            L.draw(circle(x, y, 0.8 * k), lighter(base, 0.35), ow=0, bevel=0)
+            L.draw(circle(x, y, 0.8 * k), lighter(base, 0.25), ow=0, bevel=0)
     if theme == 4:
         for i in range(3):
             x, y = r.uniform(8, 32) * k, r.uniform(8, 32) * k
-            L.draw(polygon([(x, y - 3 * k), (x + 1 * k, y), (x, y + 3 * k), (x - 1 * k, y)]), (255, 255, 255),
-                   ow=0, bevel=0)
-            L.draw(polygon([(x - 3 * k, y), (x, y - 0.8 * k), (x + 3 * k, y), (x, y + 0.8 * k)]), (255, 255, 255),
-                   ow=0, bevel=0)
+            glint = lighter(base, 0.6)
+            L.draw(polygon([(x, y - 2 * k), (x + 0.7 * k, y), (x, y + 2 * k), (x - 0.7 * k, y)]), glint, ow=0, bevel=0)
+            L.draw(polygon([(x - 2 * k, y), (x, y - 0.6 * k), (x + 2 * k, y), (x, y + 0.6 * k)]), glint, ow=0, bevel=0)
     if theme == 1:
         for i in range(3):
             x, y = r.uniform(6, 34) * k, r.uniform(6, 34) * k
@@ -92,9 +92,10 @@ def grass(ctx):
     return pic
 
 
-def clod(ctx):
+def clod(ctx, L=None):
+    """The falling block: a clod of earth bound by roots, drawn on a new 40 x 40 layer or on the one given."""
     base = mix(ctx.pal("earth0"), ctx.pal("stone0"), 0.35)
-    L = Layer(40, 40, 4)
+    L = L or Layer(40, 40, 4)
 
     def tex(X, Y):
         return 0.88 + 0.24 * fbm(X, Y, 6, 77, 3)
@@ -119,7 +120,6 @@ def boulder(L, cx, cy, r, angle, base, seed, crack=True, speck=True, lumps=1.0):
         rr = r + lumps * (0.9 * np.sin(3 * th + seed) + 0.6 * np.sin(5 * th + 2 * seed))
         return np.hypot(u, v) - rr
 
-    from art import Shape
     sh = Shape(sd, (cx - r - 2, cy - r - 2, cx + r + 2, cy + r + 2))
 
     def tex(X, Y):
@@ -151,22 +151,57 @@ def stone(ctx):
             pic.put(L, 40 * f, 40 * t)
     for f in range(11):
         L = Layer(40, 40, 4)
-        a = f * 2 * np.pi / 11
-        sh = boulder(L, 20, 21, 16.5, a, ctx.pal("sleeper"), 31, crack=False)
-        # A seam with two eyes peeking through: the creature inside turns with the stone.
-        ca, sa = np.cos(a), np.sin(a)
-
-        def at(u, v):
-            return 20 + u * ca - v * sa, 21 + u * sa + v * ca
-
-        p0, p1 = at(-13, 0), at(13, 0)
-        L.draw(capsule(p0[0], p0[1], p1[0], p1[1], 1.2), (40, 34, 40), ow=0, clip=sh)
-        for u in (-5.0, 5.0):
-            ex, ey = at(u, 0.0)
-            L.draw(ellipse(ex, ey, 2.6, 2.0), (255, 236, 120), ow=0.6, outline=(40, 34, 40), bevel=1, clip=sh)
-            L.draw(circle(ex + 0.6, ey, 1.0), (40, 30, 44), ow=0, bevel=0)
+        sleeper_stone(L, ctx, f * 2 * np.pi / 11)
         pic.put(L, 40 * f, 200)
     return pic
+
+
+def sleeper_stone(L, ctx, a, cx=20.0, cy=21.0, crack=0.0, wide=0.0):
+    """The sleeper: a boulder with a dark seam across it, through which a creature inside peeks with two big
+    sleepy eyes; the creature turns with the stone. crack (0..1) splits the seam open towards the top and
+    bottom, wide (0..1) opens the eyes from drowsy to wide awake."""
+    ink = (40, 34, 40)
+    sh = boulder(L, cx, cy, 16.5, a, ctx.pal("sleeper"), 31, crack=False)
+    ca, sa = np.cos(a), np.sin(a)
+
+    def at(u, v):
+        return cx + u * ca - v * sa, cy + u * sa + v * ca
+
+    seam = ellipse(0, 0, 14.5, 5.2 + 1.2 * wide)
+    L.draw(Shape(lambda X, Y: seam.sd((X - cx) * ca + (Y - cy) * sa, -(X - cx) * sa + (Y - cy) * ca),
+                 (cx - 17, cy - 17, cx + 17, cy + 17)), (26, 20, 28), ow=0, bevel=0, clip=sh)
+    if crack > 0:
+        pts = [(0, -4), (-2.5, -8), (1.5, -11.5), (-1, -17)]
+        for sgn in (1, -1):
+            path = [at(u * sgn, v * sgn) for u, v in pts][:1 + int(np.ceil(3 * crack))]
+            for (x0, y0), (x1, y1) in zip(path, path[1:]):
+                L.draw(capsule(x0, y0, x1, y1, 0.9), ink, ow=0, clip=sh)
+    lid = 0.45 * (1 - wide)
+    for u in (-5.6, 5.6):
+        ex, ey = at(u, 0.0)
+        eye = ellipse(0, 0, 3.7, 3.4)
+        eye_shape = Shape(lambda X, Y, ex=ex, ey=ey: eye.sd((X - ex) * ca + (Y - ey) * sa,
+                                                            -(X - ex) * sa + (Y - ey) * ca),
+                          (ex - 4, ey - 4, ex + 4, ey + 4))
+        L.draw(eye_shape, (255, 236, 120), outline=ink, ow=0.8, bevel=1.5, clip=sh)
+        px, py = at(u + 0.5, 0.6)
+        L.draw(circle(px, py, 1.8), ctx.pal("pupil"), ow=0, bevel=0, clip=eye_shape)
+        hx, hy = at(u - 0.6, -0.6)
+        L.draw(circle(hx, hy, 0.7), (255, 255, 255), ow=0, bevel=0, clip=eye_shape)
+        if lid > 0:
+            # Heavy lids the colour of the stone over the top of each eye.
+            top = half_band(at, u, -3.4 + 2 * 3.4 * lid)
+            L.draw(top, darker(ctx.pal("sleeper"), 0.8), outline=ink, ow=0.7, bevel=1, clip=eye_shape.grow(0.6))
+    return sh
+
+
+def half_band(at, u, v_edge):
+    """The part of an eye above (in the stone's own frame) the line v = v_edge, around eye position u."""
+    x0, y0 = at(u - 6, v_edge)
+    x1, y1 = at(u + 6, v_edge)
+    x2, y2 = at(u + 6, v_edge - 8)
+    x3, y3 = at(u - 6, v_edge - 8)
+    return polygon([(x0, y0), (x1, y1), (x2, y2), (x3, y3)])
 
 
 def wall_shape(kind):
