@@ -49,7 +49,8 @@ const TSoundEffectEntry gSoundEffectTable[kSoundEffectCount] = {
 };
 
 void RegisterSoundEffects() {
-  for (const TSoundEffectEntry& entry : gSoundEffectTable) *entry.handle = gSoundEffects.LoadSample(entry.id, entry.file);
+  for (const TSoundEffectEntry& entry : gSoundEffectTable)
+    *entry.handle = gSoundEffects.LoadSample(entry.id, entry.file);
 }
 
 void ReloadSoundEffects() {

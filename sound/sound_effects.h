@@ -114,7 +114,9 @@ class TSoundEffects {
   std::int32_t SampleCount() const { return samples.Count(); }
   const TSoundSample* Sample(std::int32_t index) const { return static_cast<const TSoundSample*>(samples.Get(index)); }
   std::int32_t VoiceCount() const { return voices.Count(); }
-  const TSoundInstance* Voice(std::int32_t index) const { return static_cast<const TSoundInstance*>(voices.Get(index)); }
+  const TSoundInstance* Voice(std::int32_t index) const {
+    return static_cast<const TSoundInstance*>(voices.Get(index));
+  }
 
   // (volume - 100) x 50.
   static plat::LONG VoiceVolume(std::int32_t volume) { return (volume - 100) * 50; }

@@ -112,7 +112,8 @@ TEST_F(EffectTableTest, MalformedWaveFilesLoadNothingAndNeverHang) {
       "",
   };
   std::vector<std::pair<int, std::string>> rows;
-  for (int row = 0; row < kSoundEffectCount; ++row) rows.emplace_back(row, bad[static_cast<std::size_t>(row) % bad.size()]);
+  for (int row = 0; row < kSoundEffectCount; ++row)
+    rows.emplace_back(row, bad[static_cast<std::size_t>(row) % bad.size()]);
   StandardPack(rows);
   ReloadSoundEffects();
   for (const TSoundEffectEntry& entry : gSoundEffectTable) EXPECT_EQ(*entry.handle, -1) << entry.file;

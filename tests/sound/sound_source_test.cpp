@@ -29,7 +29,7 @@ TEST(SoundSourceChoice, DecoderFollowsTheLastExtensionOnly) {
     const char* path;
     Kind kind;
   } cases[] = {
-      {"/tmp/ru1F3A.tmp", Kind::Ogg}, {"back1.ogg", Kind::Ogg}, {"BACK1.OGG", Kind::Ogg}, {"effect.WAV", Kind::Wav},
+      {"temp/ru1F3A.tmp", Kind::Ogg}, {"back1.ogg", Kind::Ogg}, {"BACK1.OGG", Kind::Ogg}, {"effect.WAV", Kind::Wav},
       {"music.ogg.wav", Kind::Wav},   {"music.mp3", Kind::None}, {"noextension", Kind::None}, {"", Kind::None},
   };
   for (const auto& c : cases) {
