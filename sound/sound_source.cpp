@@ -20,10 +20,10 @@ std::size_t ReadStream(void* ptr, std::size_t size, std::size_t count, void* str
   return std::fread(ptr, size, count, static_cast<std::FILE*>(stream));
 }
 int SeekStream(void* stream, ogg_int64_t offset, int whence) {
-  return ::fseeko(static_cast<std::FILE*>(stream), static_cast<off_t>(offset), whence);
+  return std::fseek(static_cast<std::FILE*>(stream), static_cast<long>(offset), whence);
 }
 int CloseStream(void* stream) { return plat::CloseCFile(static_cast<std::FILE*>(stream)); }
-long TellStream(void* stream) { return static_cast<long>(::ftello(static_cast<std::FILE*>(stream))); }
+long TellStream(void* stream) { return std::ftell(static_cast<std::FILE*>(stream)); }
 
 constexpr ov_callbacks kStreamCallbacks = {ReadStream, SeekStream, CloseStream, TellStream};
 
@@ -150,13 +150,13 @@ std::int32_t TWavSource::Open(const char* path) {
   if (path == nullptr) return 1;
   file = plat::OpenCFile(path, "rb");
   if (file == nullptr) return 1;
-  if (::fseeko(file, 0, SEEK_END) != 0) return Close(1);
-  const off_t end = ::ftello(file);
+  if (std::fseek(file, 0, SEEK_END) != 0) return Close(1);
+  const long end = std::ftell(file);
   if (end < 0) return Close(1);
   fileSize = static_cast<std::uint64_t>(end);
 
   const RiffReadAt readAt = [this](std::uint64_t offset, void* out, std::uint32_t count) {
-    return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(out, 1, count, file) == count;
+    return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(out, 1, count, file) == count;
   };
   bool haveFormat = false;
   bool haveData = false;
@@ -184,7 +184,7 @@ std::int32_t TWavSource::Open(const char* path) {
 void TWavSource::Rewind() {
   delivered = 0;
   total = static_cast<std::uint32_t>(dataSize);
-  if (file != nullptr) ::fseeko(file, static_cast<off_t>(dataOffset), SEEK_SET);
+  if (file != nullptr) std::fseek(file, static_cast<long>(dataOffset), SEEK_SET);
 }
 
 std::int32_t TWavSource::Read(void* buffer, std::uint32_t bytes, std::int32_t loop) {
