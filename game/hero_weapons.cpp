@@ -135,11 +135,7 @@ void THero::Die() {
   if (inGrid) {
     // A blast that hit him is still being worked out: his blast joins it, as both clear every caught cell.
     if (!level->HittingHeroInBlast()) level->BeginBlast();
-    const auto hi = static_cast<std::int32_t>(h);
-    TCell& own = level->cells[hi];
-    const std::int32_t running = own.explosionRunning;  // his own cell is marked without starting its animation
-    level->CatchCell(hi);
-    own.explosionRunning = running;
+    level->CatchCell(static_cast<std::int32_t>(h));
     const std::int64_t w = level->width;
     for (std::int64_t off : {-w - 1, -w, -w + 1, std::int64_t{-1}, std::int64_t{1}, w - 1, w, w + 1}) {
       const std::int64_t j = h + off;
