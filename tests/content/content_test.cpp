@@ -12,6 +12,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -491,6 +492,75 @@ TEST_F(ContentTest, KeyColourLiesExactlyWhereTheGameNeedsIt) {
       const std::uint8_t* p = fone.At(x, y);
       EXPECT_TRUE(IsKey(p, kGreen) || (p[0] == 10 && p[1] == 8 && p[2] == 6)) << x << "," << y;
     }
+}
+
+// ---- legibility -------------------------------------------------------------------------------------------
+
+struct Rgb {
+  double r, g, b;
+};
+
+// Mean colour of [x0, x1) x [y0, y1), counting only pixels other than the key when a key is given.
+Rgb MeanColour(const Image& im, int x0, int y0, int x1, int y1, const Key* skip = nullptr) {
+  Rgb sum{0, 0, 0};
+  long n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::uint8_t* p = im.At(x, y);
+      if (skip && IsKey(p, *skip)) continue;
+      sum.r += p[0], sum.g += p[1], sum.b += p[2], ++n;
+    }
+  return n ? Rgb{sum.r / n, sum.g / n, sum.b / n} : sum;
+}
+
+double RelativeLuminance(const Rgb& c) {
+  auto lin = [](double v) {
+    v /= 255;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+// The usual contrast ratio of two colours, 1 (none) to 21 (black on white).
+double Contrast(const Rgb& a, const Rgb& b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(ContentTest, HallOfFameRowsKeepTheGameTextColoursReadable) {
+  // The game writes the entries in GDI 0x3CAFD2 and the newest one in 0x1414E6, from x 425 and x 635 on the
+  // rows at y 115 + 36 i; the backdrop behind the letters must leave both readable.
+  const Image hall = Picture("standart.pak", "hallfame.jpg");
+  ASSERT_EQ(hall.error, "");
+  for (const Rgb text : {Rgb{0xD2, 0xAF, 0x3C}, Rgb{0xE6, 0x14, 0x14}})
+    for (int row = 0; row < 10; ++row)
+      for (int x : {425, 635}) {
+        const int y = 115 + 36 * row;
+        EXPECT_GE(Contrast(text, MeanColour(hall, x, y + 4, x + 120, y + 24)), 3.0)
+            << "row " << row << " at x " << x << ", text " << text.r << "," << text.g << "," << text.b;
+      }
+}
+
+TEST_F(ContentTest, StonesStandOutFromTheEarthOfEveryTheme) {
+  const Image grass = Picture("graph0.pak", "grass.bmp"), stone = Picture("graph0.pak", "stone.bmp");
+  ASSERT_EQ(grass.error, "");
+  ASSERT_EQ(stone.error, "");
+  const Key green = kGreen;
+  for (int theme = 0; theme < 5; ++theme) {
+    const Rgb earth = MeanColour(grass, 0, 40 * theme, 40, 40 * theme + 40);
+    const Rgb rock = MeanColour(stone, 0, 40 * theme, 40, 40 * theme + 40, &green);
+    EXPECT_GE(std::hypot(earth.r - rock.r, earth.g - rock.g, earth.b - rock.b), 40.0) << "theme " << theme;
+  }
+}
+
+TEST_F(ContentTest, BlinkingLampShowsThroughEveryTypeStrip) {
+  // The lamp is drawn before the panel's wing, at (51, 114) of the wing; each wing must leave it a window, and
+  // the rail behind holds the unlit lamp there so the window never shows the play field.
+  const Image msg = Picture("standart.pak", "message.bmp");
+  ASSERT_EQ(msg.error, "");
+  for (int strip : {0, 180, 270}) EXPECT_TRUE(IsKey(msg.At(strip + 65, 393 + 128), kGreen)) << "strip " << strip;
+  EXPECT_FALSE(IsKey(msg.At(471 + 14, 316 + 14), kGreen)) << "the lit lamp";
+  EXPECT_FALSE(IsKey(msg.At(370 + 70 + 14, 434 + 14), kGreen)) << "the unlit lamp on the rail";
 }
 
 TEST_F(ContentTest, SoundEffectsAreMonoPcmWaves) {

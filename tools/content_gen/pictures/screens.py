@@ -88,7 +88,7 @@ def mainmenu01(ctx):
     floor(L, ctx, 395)
     # A board behind the five buttons (y 425..489).
     L.draw(box(18, 412, 782, 502, 18), wood(ctx, ctx.pal("panel_dark")), ow=2, bevel=8)
-    stamp(L, ctx, hero_pose(ctx, view="side", facing_right=True, mode="dig", walk=0.3, phase=0.3), 110, 175, 5.0)
+    stamp(L, ctx, hero_pose(ctx, view="front", look_right=True, mode="wave", phase=0.0), 110, 170, 5.0)
     stamp(L, ctx, lambda S: items.nugget(S, ctx), 330, 300, 2.0)
     stamp(L, ctx, lambda S: creatures.crawler_front(S, *creatures.CRAWLER_COLOURS[0], 0), 560, 215, 4.0)
     stamp(L, ctx, lambda S: items.gem(S, items.GEMS[2][1], 2), 440, 300, 2.0)
