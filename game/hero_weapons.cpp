@@ -40,7 +40,9 @@ const TWeaponRule* FindWeaponRule(std::int32_t weapon) {
 }
 
 // Milliseconds of the frame clock since a stored time (unsigned difference: the clock starts at a large value).
-std::int64_t Since(std::int32_t stored) { return static_cast<std::uint32_t>(gNow - static_cast<std::uint32_t>(stored)); }
+std::int64_t Since(std::int32_t stored) {
+  return static_cast<std::uint32_t>(gNow - static_cast<std::uint32_t>(stored));
+}
 
 std::int32_t Opposite(std::int32_t direction) { return direction >= 0 && direction <= 3 ? (direction + 2) % 4 : -1; }
 

@@ -81,8 +81,8 @@ TEST_F(HeroWeaponsTest, EachWeaponIsPlacedIntoItsCellFromItsStock) {
     const std::int32_t row = c.facing == DIR_UP ? 3 : 2;  // a mine laid behind a hero facing up goes below
     const TCell& placed = At(c.col, row);
     EXPECT_EQ(placed.kind, c.weapon) << c.weapon;
-    EXPECT_EQ(placed.dir, c.weapon == CELL_SHOT || c.weapon == CELL_PROJECTILE || c.weapon == CELL_GRENADE ? c.facing : 0)
-        << c.weapon;
+    const bool flies = c.weapon == CELL_SHOT || c.weapon == CELL_PROJECTILE || c.weapon == CELL_GRENADE;
+    EXPECT_EQ(placed.dir, flies ? c.facing : 0) << c.weapon;
     for (std::int32_t s = 0; s < kWeaponStockSlots; ++s)
       EXPECT_EQ(gProgress.weaponStock[s], s == c.slot ? 2 : 3) << c.weapon;
     EXPECT_EQ(effects().size(), c.sound ? 1u : 0u) << c.weapon;
