@@ -44,20 +44,28 @@ def crawler_top(L, body, spot, heading, t, t16):
         L.draw(rot(circle(33.6, 20 + side * 2.5, 1.0), heading), (30, 24, 34), ow=0, bevel=0)
 
 
-def crawler_front(L, body, spot, t):
+def crawler_front(L, body, spot, t, blink=False):
+    """Facing the viewer (the level choice's magnifier); t (one turn per 8 steps) taps the legs and sways the
+    antennae."""
     outline_c = (30, 24, 34)
+    sway = np.sin(TAU * t)
     for side in (-1, 1):
         for i in range(3):
-            L.draw(capsule(20 + side * 8, 27 + i * 3, 20 + side * 15, 30 + i * 3.5, 1.1), darker(body, 0.55),
+            tap = 0.9 * np.sin(TAU * t + i * 2.1 + (0 if side > 0 else np.pi))
+            L.draw(capsule(20 + side * 8, 27 + i * 3, 20 + side * 15, 30 + i * 3.5 + tap, 1.1), darker(body, 0.55),
                    outline=outline_c, ow=0.9, bevel=0.8)
     L.draw(ellipse(20, 25, 12.5, 11), body, outline=outline_c, ow=1.1, bevel=9, gloss=0.35)
     L.draw(ellipse(20, 29, 7, 5), spot, outline=outline_c, ow=0, bevel=3)
     for side in (-1, 1):
-        L.draw(capsule(20 + side * 3, 15, 20 + side * 8, 6, 0.8), outline_c, ow=0)
-        L.draw(circle(20 + side * 8, 6, 1.8), spot, outline=outline_c, ow=0.8)
-        L.draw(ellipse(20 + side * 5, 20, 3.6, 4.2), (255, 255, 250), outline=outline_c, ow=0.8, bevel=1.5)
-        L.draw(circle(20 + side * 4.4, 21, 1.9), (30, 24, 34), ow=0, bevel=0)
-        L.draw(circle(20 + side * 3.8, 20, 0.6), (255, 255, 255), ow=0, bevel=0)
+        tip = (20 + side * 8 + 1.3 * sway, 6 + 0.6 * side * sway)
+        L.draw(capsule(20 + side * 3, 15, tip[0], tip[1], 0.8), outline_c, ow=0)
+        L.draw(circle(tip[0], tip[1], 1.8), spot, outline=outline_c, ow=0.8)
+        if blink:
+            L.draw(capsule(20 + side * 5 - 3, 20.5, 20 + side * 5 + 3, 20.5, 0.8), outline_c, ow=0)
+        else:
+            L.draw(ellipse(20 + side * 5, 20, 3.6, 4.2), (255, 255, 250), outline=outline_c, ow=0.8, bevel=1.5)
+            L.draw(circle(20 + side * 4.4 + 0.5 * sway, 21, 1.9), (30, 24, 34), ow=0, bevel=0)
+            L.draw(circle(20 + side * 3.8 + 0.5 * sway, 20, 0.6), (255, 255, 255), ow=0, bevel=0)
     L.draw(capsule(17, 27.5, 20, 29, 0.6) | capsule(20, 29, 23, 27.5, 0.6), (90, 30, 40), ow=0)
 
 
@@ -66,12 +74,10 @@ HEADINGS = [np.pi, -np.pi / 2, 0.0, np.pi / 2]  # left, up, right, down
 
 def crawler_rows(pic, ctx, look, row0):
     body, spot = CRAWLER_COLOURS[look]
-    L = Layer(40, 40, 4)
-    crawler_front(L, body, spot, 0)
-    pic.put(L, 0, 40 * row0)
-    for c in range(1, 16):
+    for c in range(16):
         L = Layer(40, 40, 4)
-        crawler_front(L, body, spot, 0)
+        # The front pose animates in the magnifier too; it blinks once in the long cycle.
+        crawler_front(L, body, spot, c / 8.0, blink=c in (12, 13))
         pic.put(L, 40 * c, 40 * row0)
     for d, heading in enumerate(HEADINGS):
         for c in range(16):

@@ -62,9 +62,33 @@ def hero_pose(ctx, **kw):
     return lambda S: hero.draw_hero(S, ctx, hero.Pose(**kw))
 
 
-def floor(L, ctx, y, theme=0):
+def floor(L, ctx, y, theme=0, pebbles=0):
     L.draw(box(-10, y, 810, 620), lambda X, Y: rgb(ctx.pal("earth%d" % theme)) * (0.55 + 0.25 * fbm(X, Y, 30, 5, 3))[..., None],
            ow=2, bevel=10, light=0.6)
+    r = np.random.default_rng(60 + theme)
+    base = mix(ctx.pal("earth%d" % theme), ctx.pal("stone%d" % theme), 0.6)
+    for i in range(pebbles):
+        px, py = r.uniform(20, 780), r.uniform(y + 30, 590)
+        L.draw(ellipse(px, py, r.uniform(6, 16), r.uniform(4, 8)), darker(base, 0.8), ow=1.6, bevel=4, gloss=0.15)
+
+
+def chest(L, ctx, x0, y0, x1, y1):
+    """An open treasure chest heaped with gold."""
+    w = x1 - x0
+    L.draw(box(x0, y0 + 0.42 * (y1 - y0), x1, y1, 8), wood(ctx, ctx.pal("wood")), ow=2, bevel=7)
+    for k in (0.12, 0.88):
+        L.draw(box(x0 + k * w - 7, y0 + 0.42 * (y1 - y0), x0 + k * w + 7, y1, 3), ctx.pal("metal_dark"), ow=1.6,
+               bevel=3, gloss=0.5)
+    L.draw(box(x0 + 4, y0 - 0.25 * (y1 - y0), x1 - 4, y0 + 0.1 * (y1 - y0), 10), wood(ctx, ctx.pal("wood_dark")),
+           ow=2, bevel=6)
+    heap = ellipse((x0 + x1) / 2, y0 + 0.42 * (y1 - y0), w * 0.46, (y1 - y0) * 0.24)
+    L.draw(heap, ctx.pal("gold"), outline=(110, 60, 16), ow=2, bevel=10, gloss=0.9)
+    r = np.random.default_rng(77)
+    for i in range(9):
+        cx, cy = r.uniform(x0 + 0.12 * w, x1 - 0.12 * w), r.uniform(y0 + 0.25 * (y1 - y0), y0 + 0.45 * (y1 - y0))
+        L.draw(circle(cx, cy, 7), lighter(ctx.pal("gold"), 0.15), outline=(110, 60, 16), ow=1.4, bevel=4, gloss=0.9)
+    L.draw(box((x0 + x1) / 2 - 9, y0 + 0.5 * (y1 - y0), (x0 + x1) / 2 + 9, y0 + 0.68 * (y1 - y0), 3), ctx.pal("gold"),
+           ow=1.6, bevel=3, gloss=0.8)
 
 
 @picture("logo.jpg", (800, 600), "black")
@@ -186,7 +210,7 @@ def gobgr(ctx):
     """After a loss: the hero flattened under a boulder, boots and cap sticking out, stars circling; a crawler
     looks on. The name band lies over the floor at (192, 382)."""
     L = scene_layer(ctx, 1, 0.5)
-    floor(L, ctx, 372, 1)
+    floor(L, ctx, 372, 1, pebbles=14)
     title(L, ctx, ctx.texts["screens"]["game_over"], 400, 110, 100, (200, 90, 90))
     brim = ellipse(404, 364, 74, 11)
     L.draw(brim, ctx.pal("cap"), ow=2, bevel=6, gloss=0.4)
@@ -208,7 +232,8 @@ def gogood(ctx):
     """After the win: the hero cheers over a heap of gold and gems; everything stays above the name band at
     (192, 382) and clear of the main-menu sign at (12, 444)."""
     L = scene_layer(ctx, 2, 0.65)
-    floor(L, ctx, 372, 2)
+    floor(L, ctx, 372, 2, pebbles=14)
+    chest(L, ctx, 630, 470, 770, 560)
     title(L, ctx, ctx.texts["screens"]["victory"], 400, 82, 92)
     draw_text(L, ctx.font_path(0), ctx.texts["screens"]["victory_sub"], 400, 148, 26, ctx.pal("cream"), stroke=2)
     for x, y in ((236, 342), (290, 352), (512, 342), (566, 352)):
