@@ -3,12 +3,14 @@
 //
 // Internal to platform/. The buffers (dsound_buffer.cpp) own their Voice records and change them under Mutex()
 // for a few field writes at a time; the output thread (audio_sdl.cpp, audio_null.cpp) calls Mix, which holds the
-// mutex while it mixes one call's frames. Mix never allocates and never calls out of the layer.
+// mutex while it mixes one call's frames. Mix never allocates and never calls out of the layer. The mixing kernels
+// are declared here too, so that their tests can hold every set this processor runs against the same sums.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -45,6 +47,26 @@ struct Buffer3DParams {
   Vec3 position;
   Vec3 velocity;
 };
+
+// Adds count output frames of one voice into the planar accumulators. Output frame k interpolates source frames
+// idx = (position + k * step) >> 32 and idx + 1 (position and step in 32.32 frames). The caller makes sure that
+// `available` source frames from frame position >> 32 on may be read and that they hold idx + 1 of every k, and
+// that count * step stays below 2^28 frames. The gains are those of 16-bit samples; 8-bit samples are scaled to
+// the same range.
+using SpanKernel = void (*)(const std::uint8_t* data, std::uint64_t position, std::uint64_t step, std::size_t count,
+                            std::size_t available, float* left, float* right, float gainLeft, float gainRight);
+// The planar sums as interleaved 16-bit stereo: saturated, rounded half away from zero.
+using SaturateKernel = void (*)(const float* left, const float* right, std::size_t count, std::int16_t* out);
+
+struct MixKernels {
+  const char* name;
+  SpanKernel spans[2][2];  // [16-bit][stereo]
+  SaturateKernel saturate;
+};
+
+// Every kernel set this processor can run, the portable one first; the mixer uses the best.
+std::span<const MixKernels* const> AvailableMixKernels();
+const MixKernels& BestMixKernels();
 
 // The mixer's view of one secondary buffer; every field is guarded by Mixer::Mutex().
 struct Voice {
@@ -83,16 +105,17 @@ class Mixer {
   void Mix(std::int16_t* out, std::size_t frames);
 
  private:
-  static constexpr std::size_t kChunkFrames = 256;
+  // One output callback's worth: fewer span set-ups, and the two sums still sit in the first-level cache.
+  static constexpr std::size_t kChunkFrames = 1024;
 
   void MixVoice(Voice& voice, std::size_t frames);
 
+  const MixKernels& kernels_;
   std::mutex mutex_;
   std::vector<Voice*> table_;  // first count_ entries are playing voices
   std::size_t count_ = 0;
-  // Planar accumulators and the gather scratch of one chunk, allocated once.
+  // Planar accumulators of one chunk, allocated once.
   std::vector<float> left_, right_;
-  std::vector<std::uint32_t> scratch_;
 };
 
 // Gain of an attenuation in hundredths of a decibel (-10000 and below: silence).
