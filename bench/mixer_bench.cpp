@@ -5,7 +5,8 @@
 //   SdlStreamAndMix  SDL_AudioStream resamples each voice to 44100 Hz stereo, SDL_MixAudioFormat sums it with the
 //                    voice's volume (SDL cannot pan there): the same work as our mixer.
 //   SdlMixOnly       the voices already converted outside the timing; only SDL_MixAudioFormat's sum is timed.
-// The figures printed at the end are CPU milliseconds per second of output and the ratios to the baselines.
+// The figures printed at the end are CPU milliseconds per second of output, the ratios to the baselines, the mixer's
+// kernel set and whether the goal holds: under 2 ms, and no slower than SDL's sum alone.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_mixer.h"
 #include "platform/backend.h"
 #include "platform/dsound.h"
 #include "platform/sound_hooks.h"
@@ -201,5 +203,9 @@ int main(int argc, char** argv) {
   std::printf("  SDL stream + mix    %.3f ms  (ratio platform / SDL: %.2f)\n", stream, stream > 0 ? ours / stream : 0);
   std::printf("  SDL mix only        %.3f ms  (ratio platform / SDL: %.2f)\n", mixOnly,
               mixOnly > 0 ? ours / mixOnly : 0);
+  if (ours > 0 && mixOnly > 0) {
+    std::printf("  kernels %s; goal (under 2 ms, no slower than SDL mix only): %s\n",
+                plat::audio::BestMixKernels().name, ours < 2.0 && ours <= mixOnly ? "met" : "NOT met");
+  }
   return 0;
 }

@@ -115,7 +115,7 @@ void Accumulate(const std::uint32_t* first, const std::uint32_t* second, std::ui
   for (std::size_t k = 0; k < count; k += 4) {
     U4 a, b{};
     std::memcpy(&a, first + k, sizeof a);
-    if constexpr (Bits == 16 && Channels == 2) std::memcpy(&b, second + k, sizeof b);
+    if constexpr (Bits == 16 && Channels == 2 && Interpolate) std::memcpy(&b, second + k, sizeof b);
     I4 l0, r0, l1, r1;
     Unpack<Bits, Channels>(a, b, l0, r0, l1, r1);
     F4 l = __builtin_convertvector(l0, F4);
@@ -158,6 +158,19 @@ void SpanPortable(const std::uint8_t* data, std::uint64_t position, std::uint64_
   std::uint32_t second[kBlock + 4] = {};
   // Whole steps from a whole frame: every output frame is a source frame.
   const bool exact = static_cast<std::uint32_t>(position) == 0 && static_cast<std::uint32_t>(step) == 0;
+  if constexpr (Bits == 16 && Channels == 2) {
+    // At the output rate, the words of 16-bit stereo frames are those the gather would make: whole groups of four
+    // straight from the buffer.
+    if (exact && step == std::uint64_t{1} << 32 && count >= 4) {
+      const std::size_t whole = count & ~std::size_t{3};
+      const auto* frames = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(position >> 32) * 4);
+      Accumulate<16, 2, false>(frames, nullptr, 0, 0, whole, left, right, gainLeft, gainRight);
+      position += step * whole;
+      left += whole;
+      right += whole;
+      count -= whole;
+    }
+  }
   while (count > 0) {
     const std::size_t n = std::min(count, kBlock);
     const auto fraction = static_cast<std::uint32_t>(position);

@@ -4,7 +4,8 @@
 // Internal to platform/. The buffers (dsound_buffer.cpp) own their Voice records and change them under Mutex()
 // for a few field writes at a time; the output thread (audio_sdl.cpp, audio_null.cpp) calls Mix, which holds the
 // mutex while it mixes one call's frames. Mix never allocates and never calls out of the layer. The mixing kernels
-// are declared here too, so that their tests can hold every set this processor runs against the same sums.
+// are declared here too, so that their tests can hold every set this processor runs against the same sums, and the
+// mixer benchmark can say which set it measured.
 #pragma once
 
 #include <cstddef>
