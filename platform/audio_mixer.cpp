@@ -4,8 +4,9 @@
 //
 // Two kernel sets. The portable one gathers the two source frames around each output frame in a scalar pass and
 // interpolates four frames at a time in a vector pass. The AVX2 one, chosen when the processor has it, works on
-// eight frames at a time: loads straight from the buffer when the voice plays at the output rate, hardware gathers
-// when it resamples, and fused multiply-adds for the interpolation and the gains.
+// eight frames at a time: loads straight from the buffer when the voice plays at the output rate, frames shuffled
+// out of short runs of frames when it resamples at up to twice the rate (hardware gathers are slow on some
+// processors), gathers beyond, and fused multiply-adds for the interpolation and the gains.
 #include "platform/audio_mixer.h"
 
 #include <algorithm>
@@ -154,6 +155,7 @@ template <int Bits, int Channels>
 void SpanPortable(const std::uint8_t* data, std::uint64_t position, std::uint64_t step, std::size_t count,
                   std::size_t /*available*/, float* left, float* right, float gainLeft, float gainRight) {
   constexpr std::size_t kBlock = 64;
+  // Zeroed, as the vector pass reads up to three words past a block.
   std::uint32_t first[kBlock + 4] = {};
   std::uint32_t second[kBlock + 4] = {};
   // Whole steps from a whole frame: every output frame is a source frame.
