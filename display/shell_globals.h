@@ -3,7 +3,7 @@
 // The shell (the start-up and the frame routine) owns and defines these; the display services only read them:
 // the image cache loads through gDirectDraw, DrawNumber draws gDigitSheet onto gBackBuffer, the cursor clips to
 // the screen size, and pictures become bitmaps on a device context of gHwnd. A program that links the display
-// services without the shell (a test) defines them itself.
+// services without the shell (a test) may define them itself; otherwise shell_globals.cpp gives weak stand-ins.
 #pragma once
 
 #include <cstdint>
