@@ -141,6 +141,16 @@ TEST_F(Controls, DrawAllDrawsTheLastFirstSoTheFirstEndsOnTop) {
   EXPECT_EQ(screen.At(101, 110), 0u);
 }
 
+TEST_F(Controls, AdditiveFaceIsOredOntoTheTargetAndSkipsTheKey) {
+  auto* b = MakeTop<T3dImageButton>(100, 100, "Glow", nullptr, 0, "btn.bmp", nullptr, nullptr);
+  b->SetAdditive(1);
+  EXPECT_EQ(b->IsAdditive(), 1);
+  constexpr std::uint32_t kBack = 0x00050A0F;
+  const displaytest::Picture screen = DrawRoot(kBack);
+  EXPECT_EQ(screen.At(120, 110), kFrameColour[0] | kBack);
+  EXPECT_EQ(screen.At(101, 110), kBack);
+}
+
 TEST_F(Controls, HidingASubtreeReleasesItsSurfacesAndPicturesAndShowingMakesThemAgain) {
   auto* parent = MakeTop<T3dImageButton>(10, 10, "Parent", nullptr, 0, "btn.bmp", nullptr, nullptr);
   auto* label = new T3dLabel(gDirectDraw, 10, 40, 5, "Label", "abc", FONT_SMALL);

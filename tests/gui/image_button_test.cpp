@@ -3,6 +3,11 @@
 // before its callback, and a button whose picture is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "gui/image_button.h"
 #include "gui/image_panel.h"
 #include "tests/gui/gui_fixture.h"
