@@ -6,19 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/seed_writer.h"
 #include "tests/platform/gdi_test_support.h"
 
 namespace {
 
 using gdi_test::BmpSpec;
-
-bool Save(const std::string& folder, const char* name, const std::vector<std::uint8_t>& bytes) {
-  const std::string path = folder + "/" + name;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && ok;
-}
 
 BmpSpec Picture(std::uint32_t infoSize, int bits, int width, int height) {
   BmpSpec s;
@@ -38,11 +31,8 @@ BmpSpec Picture(std::uint32_t infoSize, int bits, int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string folder = argv[1];
+  qbfuzz::SeedWriter seeds(argc, argv);
+  if (!seeds) return qbfuzz::SeedWriter::UsageError();
   using gdi_test::WriteBmp;
   BmpSpec fields16 = Picture(40, 16, 3, 2);
   fields16.compression = plat::BI_BITFIELDS;
@@ -62,16 +52,16 @@ int main(int argc, char** argv) {
   badRle.rle = {9, 1, 0, 1};
   const auto rgb = WriteBmp(Picture(40, 24, 3, 2));
 
-  bool ok = Save(folder, "core_8bit.bmp", WriteBmp(Picture(12, 8, 3, 2)));
-  ok = Save(folder, "mono_10x2.bmp", WriteBmp(Picture(40, 1, 10, 2))) && ok;
-  ok = Save(folder, "nibbles_3x2.bmp", WriteBmp(Picture(40, 4, 3, 2))) && ok;
-  ok = Save(folder, "rgb_3x2.bmp", rgb) && ok;
-  ok = Save(folder, "topdown_3x3.bmp", WriteBmp(topDown)) && ok;
-  ok = Save(folder, "fields565_3x2.bmp", WriteBmp(fields16)) && ok;
-  ok = Save(folder, "fields32_v5.bmp", WriteBmp(fields32)) && ok;
-  ok = Save(folder, "rle8_5x3.bmp", WriteBmp(rle8)) && ok;
-  ok = Save(folder, "rle4_6x2.bmp", WriteBmp(rle4)) && ok;
-  ok = Save(folder, "rle8_overrun.bmp", WriteBmp(badRle)) && ok;
-  ok = Save(folder, "cut_rgb.bmp", std::vector<std::uint8_t>(rgb.begin(), rgb.begin() + 40)) && ok;
-  return ok ? 0 : 1;
+  seeds.Save("core_8bit.bmp", WriteBmp(Picture(12, 8, 3, 2)));
+  seeds.Save("mono_10x2.bmp", WriteBmp(Picture(40, 1, 10, 2)));
+  seeds.Save("nibbles_3x2.bmp", WriteBmp(Picture(40, 4, 3, 2)));
+  seeds.Save("rgb_3x2.bmp", rgb);
+  seeds.Save("topdown_3x3.bmp", WriteBmp(topDown));
+  seeds.Save("fields565_3x2.bmp", WriteBmp(fields16));
+  seeds.Save("fields32_v5.bmp", WriteBmp(fields32));
+  seeds.Save("rle8_5x3.bmp", WriteBmp(rle8));
+  seeds.Save("rle4_6x2.bmp", WriteBmp(rle4));
+  seeds.Save("rle8_overrun.bmp", WriteBmp(badRle));
+  seeds.Save("cut_rgb.bmp", std::vector<std::uint8_t>(rgb.begin(), rgb.begin() + 40));
+  return seeds.Finish();
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/seed_writer.h"
 #include "game/level.h"
 #include "game/level_file.h"
 #include "game/play_state.h"
@@ -90,14 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 
-bool Save(const std::string& folder, const char* name, const std::string& bytes) {
-  const std::string path = folder + "/" + name;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && ok;
-}
-
 std::string FileOf(const std::string& text) {
   const TLevelParseResult parsed = ParseLevelText(text);
   if (!parsed.level) return {};
@@ -108,27 +101,27 @@ std::string FileOf(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string folder = argv[1];
+  qbfuzz::SeedWriter seeds(argc, argv);
+  if (!seeds) return qbfuzz::SeedWriter::UsageError();
   const std::string example =
       "goal gold 1\ngoal enemies 1\nmap\n#######\n#@.o$.#\n#.. ..#\n#W 1sX#\n#######\nblocks\n04\n";
   const std::string busy =
       "goal gold 2\ngoal enemies 3\nmap\n##########\n#.o*^T$Bq#\n#. E W Z #\n#oooo$$  #\n#   @  F #\n"
       "#^ * x HC#\n#9PSGab1.#\n##########\n";
   const std::string file = FileOf(example);
-  bool ok = Save(folder, "example.map", example) && Save(folder, "example.gl_", file) &&
-            Save(folder, "busy.map", busy) && Save(folder, "busy.gl_", FileOf(busy)) &&
-            Save(folder, "ends_at_start.gl_", file.substr(0, file.size() - 36)) &&
-            Save(folder, "cut_in_cells.gl_", file.substr(0, 61)) &&
-            Save(folder, "trailing.gl_", file + "tail") && Save(folder, "one_cell.gl_", FileOf("map\n@\n"));
+  seeds.Save("example.map", example);
+  seeds.Save("example.gl_", file);
+  seeds.Save("busy.map", busy);
+  seeds.Save("busy.gl_", FileOf(busy));
+  seeds.Save("ends_at_start.gl_", file.substr(0, file.size() - 36));
+  seeds.Save("cut_in_cells.gl_", file.substr(0, 61));
+  seeds.Save("trailing.gl_", file + "tail");
+  seeds.Save("one_cell.gl_", FileOf("map\n@\n"));
   std::string wide = file;
   wide[0] = '\x01';
   wide[1] = '\x01';  // width 257
-  ok = ok && Save(folder, "too_wide.gl_", wide);
-  return ok ? 0 : 1;
+  seeds.Save("too_wide.gl_", wide);
+  return seeds.Finish();
 }
 
 #endif

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/seed_writer.h"
 #include "game/progress.h"
 
 #ifndef QB_SCORE_SEEDS_MAIN
@@ -32,14 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 
-bool Save(const std::string& folder, const char* name, const std::vector<std::uint8_t>& bytes) {
-  const std::string path = folder + "/" + name;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && ok;
-}
-
 void PutInt(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t value) {
   const auto u = static_cast<std::uint32_t>(value);
   for (int b = 0; b < 4; ++b) bytes[offset + b] = static_cast<std::uint8_t>(u >> (8 * b));
@@ -48,11 +41,8 @@ void PutInt(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t v
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string folder = argv[1];
+  qbfuzz::SeedWriter seeds(argc, argv);
+  if (!seeds) return qbfuzz::SeedWriter::UsageError();
   const std::vector<std::uint8_t> defaults = DefaultScoreFileBytes();
   std::vector<std::uint8_t> longName = defaults;
   PutInt(longName, 1084, 100);  // entry 0's name length
@@ -60,12 +50,13 @@ int main(int argc, char** argv) {
   PutInt(negative, 1084, -1);
   std::vector<std::uint8_t> badMarker = defaults;
   PutInt(badMarker, 1281, 2);  // entry 13's name length
-  const bool ok = Save(folder, "default.dat", defaults) &&
-                  Save(folder, "cut_before_marker.dat", {defaults.begin(), defaults.begin() + 1200}) &&
-                  Save(folder, "cut_after_marker.dat", {defaults.begin(), defaults.begin() + 1300}) &&
-                  Save(folder, "name_length_100.dat", longName) && Save(folder, "name_length_negative.dat", negative) &&
-                  Save(folder, "marker_of_two.dat", badMarker);
-  return ok ? 0 : 1;
+  seeds.Save("default.dat", defaults);
+  seeds.Save("cut_before_marker.dat", std::vector<std::uint8_t>(defaults.begin(), defaults.begin() + 1200));
+  seeds.Save("cut_after_marker.dat", std::vector<std::uint8_t>(defaults.begin(), defaults.begin() + 1300));
+  seeds.Save("name_length_100.dat", longName);
+  seeds.Save("name_length_negative.dat", negative);
+  seeds.Save("marker_of_two.dat", badMarker);
+  return seeds.Finish();
 }
 
 #endif

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/seed_writer.h"
 #include "game/unlocked_levels.h"
 
 #ifndef QB_UNLOCKED_SEEDS_MAIN
@@ -31,24 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 #else
 
-namespace {
-
-bool Save(const std::string& folder, const char* name, const std::vector<std::uint8_t>& bytes) {
-  const std::string path = folder + "/" + name;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && ok;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string folder = argv[1];
+  qbfuzz::SeedWriter seeds(argc, argv);
+  if (!seeds) return qbfuzz::SeedWriter::UsageError();
   TUnlockedLevels levels;
   levels.SetDefaults();
   const std::vector<std::uint8_t> defaults = levels.FileBytes();
@@ -57,10 +43,11 @@ int main(int argc, char** argv) {
   levels.unlocked[0] = 0;
   levels.unlocked[2] = -7;
   const std::vector<std::uint8_t> corrupt = levels.FileBytes();
-  const bool ok = Save(folder, "default.dat", defaults) && Save(folder, "pack1_level1_won.dat", oneWon) &&
-                  Save(folder, "short.dat", {defaults.begin(), defaults.begin() + 12}) &&
-                  Save(folder, "counts_below_one.dat", corrupt);
-  return ok ? 0 : 1;
+  seeds.Save("default.dat", defaults);
+  seeds.Save("pack1_level1_won.dat", oneWon);
+  seeds.Save("short.dat", std::vector<std::uint8_t>(defaults.begin(), defaults.begin() + 12));
+  seeds.Save("counts_below_one.dat", corrupt);
+  return seeds.Finish();
 }
 
 #endif
