@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timing_reporter.h"
 #include "platform/backend.h"
 #include "platform/ddraw.h"
 
@@ -169,34 +170,18 @@ const Case kCases[] = {
      [](World& w) { SDL_BlitSurface(w.picture.sdl, nullptr, w.screen.sdl, nullptr); }, 1, kHeight, kWidth},
 };
 
-// Prints the usual table, then one summary line a case from the three runs of that case.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        nanoseconds_[run.benchmark_name()] =
-            run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+// One summary line a case: how much faster than SDL2, and how many memcpy-times.
+void PrintRatios(const qbbench::TimingReporter& times) {
+  std::printf("\n%-14s %12s %12s %12s %12s %14s\n", "case", "ours ns", "sdl2 ns", "memcpy ns", "sdl2/ours",
+              "ours/memcpy");
+  for (const Case& c : kCases) {
+    const std::string name = c.name;
+    const double ours = times.Nanoseconds(name + "/ours"), sdl = times.Nanoseconds(name + "/sdl2"),
+                 mem = times.Nanoseconds(name + "/memcpy");
+    if (ours <= 0 || sdl <= 0 || mem <= 0) continue;
+    std::printf("%-14s %12.0f %12.0f %12.0f %11.2fx %13.2fx\n", c.name, ours, sdl, mem, sdl / ours, ours / mem);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\n%-14s %12s %12s %12s %12s %14s\n", "case", "ours ns", "sdl2 ns", "memcpy ns", "sdl2/ours",
-                "ours/memcpy");
-    for (const Case& c : kCases) {
-      const double ours = Get(c.name, "ours"), sdl = Get(c.name, "sdl2"), mem = Get(c.name, "memcpy");
-      if (ours <= 0 || sdl <= 0 || mem <= 0) continue;
-      std::printf("%-14s %12.0f %12.0f %12.0f %11.2fx %13.2fx\n", c.name, ours, sdl, mem, sdl / ours, ours / mem);
-    }
-  }
-
- private:
-  double Get(const std::string& name, const char* who) const {
-    const auto it = nanoseconds_.find(name + "/" + who);
-    return it == nanoseconds_.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> nanoseconds_;
-};
+}
 
 }  // namespace
 
@@ -211,7 +196,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string(c.name) + "/memcpy").c_str(), Memcpy, c.pieces, c.rows, c.rowPixels);
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  qbbench::TimingReporter reporter(PrintRatios);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

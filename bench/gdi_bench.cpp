@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timing_reporter.h"
 #include "platform/detail/seams.h"
 #include "platform/gdi.h"
 
@@ -124,39 +125,15 @@ void StretchScaled(benchmark::State& state) { Stretch(state, kWidth * 3 / 4, kHe
 
 const char* const kCases[] = {"CreateDIBitmap/24", "CreateDIBitmap/8", "StretchBlt/same", "StretchBlt/scaled"};
 
-// Keeps each case's time so that the multiples of memcpy can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      Time& t = times_[run.run_name.function_name];
-      t.sum += run.GetAdjustedRealTime();
-      ++t.count;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double base = Mean("memcpy");
-    if (base <= 0) return;
-    std::printf("\n%-20s %10s %10s\n", "case", "us", "/memcpy");
-    std::printf("%-20s %10.1f %10.2f\n", "memcpy", base, 1.0);
-    for (const char* name : kCases)
-      if (const double t = Mean(name); t > 0) std::printf("%-20s %10.1f %10.2f\n", name, t, t / base);
-  }
-
- private:
-  double Mean(const std::string& name) const {
-    const auto it = times_.find(name);
-    return it == times_.end() || it->second.count == 0 ? 0 : it->second.sum / it->second.count;
-  }
-  struct Time {
-    double sum = 0;
-    int count = 0;
-  };
-  std::map<std::string, Time> times_;
-};
+// Each case as a multiple of memcpy of the same bytes.
+void PrintMultiples(const qbbench::TimingReporter& times) {
+  const double base = times.Nanoseconds("memcpy") / 1000;
+  if (base <= 0) return;
+  std::printf("\n%-20s %10s %10s\n", "case", "us", "/memcpy");
+  std::printf("%-20s %10.1f %10.2f\n", "memcpy", base, 1.0);
+  for (const char* name : kCases)
+    if (const double t = times.Nanoseconds(name) / 1000; t > 0) std::printf("%-20s %10.1f %10.2f\n", name, t, t / base);
+}
 
 }  // namespace
 
@@ -172,7 +149,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(kCases[3], StretchScaled)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  qbbench::TimingReporter reporter(PrintMultiples);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

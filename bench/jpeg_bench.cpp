@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timing_reporter.h"
 #include "image/image.h"
 #include "platform/backend.h"
 #include "platform/ddraw.h"
@@ -151,34 +152,10 @@ void BM_ImageLoadIntoSurface(benchmark::State& state) {
 }
 BENCHMARK(BM_ImageLoadIntoSurface)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time so that the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // Repetitions of one benchmark are averaged.
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      Time& t = times_[run.run_name.function_name];
-      t.sum += run.GetAdjustedRealTime();
-      ++t.count;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const std::string& name, const std::string& baseline) const {
-    const auto a = times_.find(name);
-    const auto b = times_.find(baseline);
-    if (a == times_.end() || b == times_.end() || b->second.sum <= 0) return;
-    std::printf("%s / %s = %.3f\n", name.c_str(), baseline.c_str(),
-                (a->second.sum / a->second.count) / (b->second.sum / b->second.count));
-  }
-
- private:
-  struct Time {
-    double sum = 0;
-    int count = 0;
-  };
-  std::map<std::string, Time> times_;
-};
+void PrintRatio(const qbbench::TimingReporter& times, const char* name, const char* baseline) {
+  const double a = times.Nanoseconds(name), b = times.Nanoseconds(baseline);
+  if (a > 0 && b > 0) std::printf("%s / %s = %.3f\n", name, baseline, a / b);
+}
 
 }  // namespace
 
@@ -186,11 +163,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::printf("picture: %d x %d baseline JPEG, %zu bytes\n", kWidth, kHeight, Picture().size());
-  RatioReporter reporter;
+  qbbench::TimingReporter reporter([](const qbbench::TimingReporter& times) {
+    PrintRatio(times, "BM_ImageLoadFile", "BM_LibjpegPlainDecode");
+    PrintRatio(times, "BM_ImageLoadIntoSurface", "BM_LibjpegPlainDecode");
+    PrintRatio(times, "BM_ImageLoadIntoSurface", "BM_ImageLoadFile");
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_ImageLoadFile", "BM_LibjpegPlainDecode");
-  reporter.PrintRatio("BM_ImageLoadIntoSurface", "BM_LibjpegPlainDecode");
-  reporter.PrintRatio("BM_ImageLoadIntoSurface", "BM_ImageLoadFile");
   benchmark::Shutdown();
   Screen& screen = TheScreen();
   if (screen.surface != nullptr) screen.surface->Release();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timing_reporter.h"
 #include "platform/detail/seams.h"
 #include "platform/gdi.h"
 
@@ -127,35 +128,17 @@ void Uncached(benchmark::State& state) {
   Done(state);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        nanoseconds_[run.benchmark_name()] =
-            run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double ours = Get("TextOut/ours"), sdl = Get("TextOut/sdl2"), mem = Get("TextOut/memcpy");
-    const double cold = Get("TextOut/uncached");
-    if (ours <= 0 || sdl <= 0 || mem <= 0) return;
-    std::printf("\n%d characters, %ld x %ld px\n", kLength, static_cast<long>(TheWorld().extent.cx),
-                static_cast<long>(TheWorld().extent.cy));
-    std::printf("%-10s %10s %10s %10s %12s %12s\n", "case", "ours ns", "sdl2 ns", "memcpy ns", "sdl2/ours",
-                "ours/memcpy");
-    std::printf("%-10s %10.0f %10.0f %10.0f %11.2fx %11.2fx\n", "TextOut", ours, sdl, mem, sdl / ours, ours / mem);
-    if (cold > 0) std::printf("uncached glyphs: %.0f ns a line, %.1fx a cached line\n", cold, cold / ours);
-  }
-
- private:
-  double Get(const std::string& name) const {
-    const auto it = nanoseconds_.find(name);
-    return it == nanoseconds_.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> nanoseconds_;
-};
+void PrintRatios(const qbbench::TimingReporter& times) {
+  const double ours = times.Nanoseconds("TextOut/ours"), sdl = times.Nanoseconds("TextOut/sdl2"),
+               mem = times.Nanoseconds("TextOut/memcpy"), cold = times.Nanoseconds("TextOut/uncached");
+  if (ours <= 0 || sdl <= 0 || mem <= 0) return;
+  std::printf("\n%d characters, %ld x %ld px\n", kLength, static_cast<long>(TheWorld().extent.cx),
+              static_cast<long>(TheWorld().extent.cy));
+  std::printf("%-10s %10s %10s %10s %12s %12s\n", "case", "ours ns", "sdl2 ns", "memcpy ns", "sdl2/ours",
+              "ours/memcpy");
+  std::printf("%-10s %10.0f %10.0f %10.0f %11.2fx %11.2fx\n", "TextOut", ours, sdl, mem, sdl / ours, ours / mem);
+  if (cold > 0) std::printf("uncached glyphs: %.0f ns a line, %.1fx a cached line\n", cold, cold / ours);
+}
 
 }  // namespace
 
@@ -169,7 +152,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("TextOut/memcpy", Memcpy);
   benchmark::RegisterBenchmark("TextOut/uncached", Uncached);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  qbbench::TimingReporter reporter(PrintRatios);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
