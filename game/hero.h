@@ -11,6 +11,10 @@
 #include <array>
 #include <cstdint>
 
+namespace plat {
+struct IDirectDrawSurface7;
+}
+
 enum THeroState : std::int32_t { HERO_WALK = 0, HERO_DIG = 1, HERO_IDLE = 2, HERO_PUSH = 3 };
 
 // Answers of THero::TargetClass besides the kind numbers it passes through.
@@ -87,6 +91,11 @@ class THero {
   // The world side of the hero's drawing: at the first unpaused drawn frame more than 3000 ms after the bottle
   // was used, the protection ends.
   void AdvanceProtection(bool paused);
+
+  // Drawing (hero_draw.cpp): in the play view or the preview, with the step of the walk, dig, push or idle
+  // animation; and his idle frame into the magnifier around grid cell (column, row).
+  void Draw(plat::IDirectDrawSurface7* target);
+  void DrawMagnified(plat::IDirectDrawSurface7* target, std::int32_t column, std::int32_t row);
 
   std::int32_t col, row;  // grid position; -1, -1 after death
   std::int32_t facing = 0;      // direction of the last move or turn

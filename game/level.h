@@ -74,6 +74,14 @@ class TLevel {
   // in memory order, which the play frame may use for its column-by-column pass.
   void StepMoves();
 
+  // The whole game on the play screen, once per frame (play_frame.cpp): the world's update, the drawing, the HUD
+  // and panels and the flow of the level. The first surface is not used.
+  void PlayFrame(plat::IDirectDrawSurface7* surface, plat::IDirectDrawSurface7* target);
+  // The level choice's drawing (level_view.cpp): the preview at cell size 20, and the magnifier around the cell
+  // (column, row) with gCellSize set to 40 by the caller.
+  void DrawPreview(plat::IDirectDrawSurface7* target);
+  void DrawMagnified(plat::IDirectDrawSurface7* target, std::int32_t column, std::int32_t row);
+
   bool InGrid(std::int64_t index) const { return index >= 0 && index < static_cast<std::int64_t>(cells.size()); }
   // The hero's cell index (row x width + column); outside the grid when the hero is dead or missing.
   std::int64_t HeroIndex() const;
