@@ -46,16 +46,17 @@ void TLevel::BeginBlast() {
 }
 
 void TLevel::CatchCell(std::int32_t index) {
+  // Within one blast nothing but catching changes a caught cell, so catching it again changes nothing.
+  if (caughtStamp_[index] == blastStamp_) return;
+  caughtStamp_[index] = blastStamp_;
+  caught_.push_back(index);
   TCell& c = cells[index];
   if (countsKnown_ && c.enemy == 1) --knownEnemies_;  // the reset below clears the flag
   c.blast = 1;
-  c.Clear(1);
+  c.ClearState(1);
   c.explosionRunning = 1;
   c.explosionFrame = 0;
-  if (caughtStamp_[index] != blastStamp_) {
-    caughtStamp_[index] = blastStamp_;
-    caught_.push_back(index);
-  }
+  NoteCell(static_cast<std::size_t>(index));
 }
 
 bool TLevel::CaughtInBlast(std::int32_t index) const {
@@ -105,6 +106,7 @@ void TLevel::ClearCaughtCells() {
     if (i > lastScanned) continue;
     ForgetCounted(cells[i]);
     cells[i].Clear(0);
+    NoteCell(static_cast<std::size_t>(i));
   }
 }
 

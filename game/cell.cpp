@@ -1,5 +1,6 @@
 #include "game/cell.h"
 
+#include "game/level.h"
 #include "game/play_state.h"
 #include "runtime/random.h"
 
@@ -39,6 +40,9 @@ constexpr std::array<TKindFlags, kKindCount> kKindFlags = {{
 
 std::int32_t Toggled(std::int32_t v) { return v == 0 ? 1 : 0; }
 
+// Every change that may give a pass work in the cell is reported to the level whose grid holds it.
+void Report(const TCell& c) { TLevel::ReportCellChange(c); }
+
 // Frames a stone or grenade rolls through.
 std::int32_t RollFrames(const TCell& c) {
   if (c.kind == CELL_GRENADE) return ANIM_FRAMES[CELL_GRENADE];
@@ -61,24 +65,6 @@ const std::array<std::int32_t, 1> TRIGGER_ANIM_FRAMES = {7};
 bool IsListedKind(std::int32_t kind) { return kind >= 0 && kind < kKindCount && kind != 17 && kind != 21; }
 
 TKindFlags KindFlags(std::int32_t kind) { return IsListedKind(kind) ? kKindFlags[kind] : kNewCellFlags; }
-
-bool IsExplosiveKind(std::int32_t kind) {
-  switch (kind) {
-    case CELL_ENEMY1:
-    case CELL_BOMB:
-    case CELL_MINE:
-    case CELL_PROJECTILE:
-    case CELL_ENEMY2:
-    case CELL_SLEEPER:
-    case CELL_TNT:
-    case CELL_ENEMY4:
-    case CELL_GRENADE:
-    case CELL_TIMED_CHARGE:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool IsEnemyKind(std::int32_t kind) {
   return kind == CELL_ENEMY1 || kind == CELL_ENEMY2 || kind == CELL_SLEEPER || kind == CELL_ENEMY4;
@@ -123,22 +109,34 @@ void TCell::Place(std::int32_t newKind, std::int32_t direction) {
     arrived = 1;  // holds it in place for one physics pass before it flies
   }
   if (newKind == CELL_TIMED_CHARGE) fuseStart = static_cast<std::int32_t>(gNow);
+  Report(*this);
 }
 
 void TCell::Clear(std::int32_t mode) {
-  if (col < 0 && row < 0) return;
+  // Emptying a cell only takes work away; keeping the kind may leave a resting enemy or projectile.
+  if (ClearState(mode) && mode == 1) Report(*this);
+}
+
+bool TCell::ClearState(std::int32_t mode) {
+  if (col < 0 && row < 0) return false;
   if (mode == 0) {
     kind = CELL_EMPTY;
   } else if (mode != 1) {
-    return;
+    return false;
   }
   falls = rolls = moving = solid = 0;
   offsetX = offsetY = 0;
   dir = prevDir = 0;
   enemy = fuseStart = longCycle = 0;
+  return true;
 }
 
 void TCell::StartMove(std::int32_t direction) {
+  StartSlide(direction);
+  Report(*this);
+}
+
+void TCell::StartSlide(std::int32_t direction) {
   moving = 1;
   dir = direction;
   switch (direction) {
@@ -169,59 +167,40 @@ void TCell::StartMove(std::int32_t direction) {
 
 void TCell::StepMove() {
   if (moving != 1) return;
-  const std::int32_t step = (kind == CELL_PROJECTILE || kind == CELL_SHOT) ? 8 : 4;
-  const bool turns = kind == CELL_STONE || kind == CELL_GRENADE;  // its frame turns as it rolls
-  bool ended = false;
-  switch (dir) {
-    case DIR_LEFT:
-      offsetX -= step;
-      if (turns) {
-        rollPhase = Toggled(rollPhase);
-        if (rollPhase == 0 && --frame < 0) frame = RollFrames(*this) - 1;
+  const auto d = static_cast<std::uint32_t>(dir);
+  bool ended = true;  // no slide has another direction; end it rather than leave the object sliding for ever
+  if (d <= DIR_DOWN) {
+    // Left and up count the offset down to 0, right and down count it up. Written without a branch on the
+    // direction, which the slides of a grid meet in no order a processor could predict.
+    const bool horizontal = (d & 1u) == 0;
+    const bool forward = d >= DIR_RIGHT;
+    const std::int32_t step = (kind == CELL_PROJECTILE || kind == CELL_SHOT) ? 8 : 4;
+    std::int32_t* const offsets[2] = {&offsetX, &offsetY};
+    std::int32_t& offset = *offsets[d & 1u];
+    offset += forward ? step : -step;
+    // Stones and grenades rolling sideways, as one test: a few of the slides, so that the branch stays predictable.
+    constexpr std::uint32_t kTurningKinds = 1u << CELL_STONE | 1u << CELL_GRENADE;
+    const auto k = static_cast<std::uint32_t>(kind);
+    const std::uint32_t turns = (k < 32 ? kTurningKinds >> k : 0u) & ~d & 1u;
+    if (turns != 0) {
+      // The frame turns as it rolls: back when rolling left, on when rolling right, once every second step.
+      rollPhase = Toggled(rollPhase);
+      if (rollPhase == 0) {
+        if (!forward && --frame < 0) frame = RollFrames(*this) - 1;
+        if (forward && ++frame >= RollFrames(*this)) frame = 0;
       }
-      if (kind == CELL_SHOT) flicker = Toggled(flicker);
-      if (offsetX <= 0) {
-        offsetX = 0;
-        ended = true;
-      }
-      break;
-    case DIR_UP:
-      offsetY -= step;
-      if (offsetY <= 0) {
-        if (kind == CELL_SHOT) flicker = Toggled(flicker);
-        offsetY = 0;
-        ended = true;
-      }
-      break;
-    case DIR_RIGHT:
-      offsetX += step;
-      if (turns) {
-        rollPhase = Toggled(rollPhase);
-        if (rollPhase == 0 && ++frame >= RollFrames(*this)) frame = 0;
-      }
-      if (kind == CELL_SHOT) flicker = Toggled(flicker);
-      if (offsetX >= 0) {
-        offsetX = 0;
-        ended = true;
-      }
-      break;
-    case DIR_DOWN:
-      offsetY += step;
-      if (offsetY >= 0) {
-        if (kind == CELL_SHOT) flicker = Toggled(flicker);
-        offsetY = 0;
-        ended = true;
-      }
-      break;
-    default:
-      // No slide has another direction; end it rather than leave the object sliding for ever.
-      ended = true;
-      break;
+    }
+    const bool atOrPast[2] = {offset <= 0, offset >= 0};
+    ended = atOrPast[forward];
+    // A shot's tail flickers on every step sideways, and once at the end of a step up or down.
+    if ((kind == CELL_SHOT) & (horizontal | ended)) flicker = Toggled(flicker);
+    if (ended) offset = 0;
   }
   if (ended) {
     arrived = 1;
     moving = 0;
     prevDir = dir;
+    Report(*this);
   }
 }
 
@@ -244,6 +223,7 @@ void TCell::AdvanceSleeper(bool paused) {
       kind = CELL_ENEMY1;
       animStep = 0;
       param = 4;
+      Report(*this);
     }
   }
 }

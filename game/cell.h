@@ -9,6 +9,10 @@
 #include <array>
 #include <cstdint>
 
+namespace plat {
+struct IDirectDrawSurface7;
+}
+
 // Kind numbers are the numbers stored in level files. 17 and 21 are not used.
 enum TCellKind : std::int32_t {
   CELL_GRASS = 0,
@@ -47,11 +51,22 @@ bool IsListedKind(std::int32_t kind);
 // The table's flags; a kind that is not listed gets those of a new cell (destructible only).
 TKindFlags KindFlags(std::int32_t kind);
 // A caught cell of an explosive kind passes a blast on to its eight neighbours.
-bool IsExplosiveKind(std::int32_t kind);
+constexpr bool IsExplosiveKind(std::int32_t kind) {
+  constexpr std::uint32_t kExplosive = 1u << CELL_ENEMY1 | 1u << CELL_BOMB | 1u << CELL_MINE | 1u << CELL_PROJECTILE |
+                                       1u << CELL_ENEMY2 | 1u << CELL_SLEEPER | 1u << CELL_TNT | 1u << CELL_ENEMY4 |
+                                       1u << CELL_GRENADE | 1u << CELL_TIMED_CHARGE;
+  return kind >= 0 && kind < 32 && ((kExplosive >> kind) & 1u) != 0;
+}
 // Enemy kinds are counted as enemies when a level starts: 6, 11, 12 and 18.
 bool IsEnemyKind(std::int32_t kind);
 // Kinds whose level-file record carries a parameter: stone, wall, mineral, weapon pack, trigger.
 bool KindHasParam(std::int32_t kind);
+
+// Kinds the physics moves or fires by rules of their own besides falling and rolling: projectile, shot, grenade,
+// timed charge.
+constexpr bool HasOwnPhysics(std::int32_t kind) {
+  return kind == CELL_PROJECTILE || kind == CELL_SHOT || kind == CELL_GRENADE || kind == CELL_TIMED_CHARGE;
+}
 
 // Animation tables (frame counts and periods in ms), by kind or by subtype.
 constexpr std::int32_t kKindCount = 23;
@@ -72,33 +87,38 @@ constexpr std::int32_t HATCHED_FRAMES = 11;
 constexpr std::int32_t kExplosionLastFrame = 12;
 
 // One grid position and its object. Every field is a signed 32-bit integer; times are values of gNow.
+//
+// The memory order is ours (nothing stores the record as raw bytes): the kind and the flags that every pass over
+// the grid rejects a cell by come first, then what the neighbour tests and the slide read, so that a pass over a
+// resting grid mostly touches one cache line of each record.
 struct TCell {
-  std::int32_t col = 0, row = 0;          // grid coordinates of the object
-  std::int32_t viewCol = 0, viewRow = 0;  // the same relative to the view origin
   std::int32_t kind = 0;                  // TCellKind
-  std::int32_t param = 0;                 // level-file parameter or subtype
+  std::int32_t falls = 0, rolls = 0;
   std::int32_t arrived = 0;               // a move has ended and the physics has not yet found it at rest
   std::int32_t moving = 0;                // sliding into this cell
+  std::int32_t enemy = 0, solid = 0;
   std::int32_t dir = 0;                   // direction of the current or last move; heading of movers
-  std::int32_t prevDir = 0;               // direction of the move that ended last
-  std::int32_t facing = 0;                // last horizontal direction of an enemy move
-  std::int32_t falls = 0, rolls = 0, solid = 0, enemy = 0;
-  std::int32_t blast = 0;                 // caught by a blast; stays 1 while its explosion runs
+  std::int32_t param = 0;                 // level-file parameter or subtype
   std::int32_t destructible = 1;
+  std::int32_t blast = 0;                 // caught by a blast; stays 1 while its explosion runs
+  std::int32_t explosionFrame = 0;        // 0..12; stays 12 after the animation
   std::int32_t offsetX = 0, offsetY = 0;  // sprite offset while sliding in
-  std::int32_t animStep = 0;              // enemy animation column; steps of a waking sleeper
+  std::int32_t prevDir = 0;               // direction of the move that ended last
   std::int32_t frame = 0;                 // sprite column
+  std::int32_t rollPhase = 0;             // toggled on every step of a rolling stone or grenade
+  std::int32_t flicker = 0;               // shot tail toggle
+  std::int32_t fuseStart = 0;             // when a timed charge was placed
+  std::int32_t col = 0, row = 0;          // grid coordinates of the object
+  std::int32_t viewCol = 0, viewRow = 0;  // the same relative to the view origin
+  std::int32_t facing = 0;                // last horizontal direction of an enemy move
+  std::int32_t animStep = 0;              // enemy animation column; steps of a waking sleeper
   std::int32_t variant = 0;               // wall decoration 1..7, mineral row 0 or 1
   std::int32_t enemyAnimTime = 0, animTime = 0, glintTime = 0;
   std::int32_t explosionTime = 0;
-  std::int32_t fuseStart = 0;             // when a timed charge was placed
-  std::int32_t explosionFrame = 0;        // 0..12; stays 12 after the animation
   std::int32_t explosionRunning = 0;
   std::int32_t explosionStyle = 0;        // row of the explosion sheet
-  std::int32_t rollPhase = 0;             // toggled on every step of a rolling stone or grenade
   std::int32_t longCycle = 0;             // enemy1 alternates 8- and 16-step cycles
   std::int32_t wake = 0;                  // sleeper: 0 asleep, 1 waking, 2 hatching, 3 hatched
-  std::int32_t flicker = 0;               // shot tail toggle
 
   // Blasts act on gLevel at the given index, whatever cell they are called on (see TLevel).
   void Explode(std::int32_t index);
@@ -123,6 +143,21 @@ struct TCell {
   // The drawing calls this after showing the frame: one step per more than 40 ms of unpaused play; after the
   // last frame the cell is emptied and the blast ends.
   void AdvanceExplosion(bool paused, bool heroDead);
+
+  // Drawing (cell_draw.cpp): at its place in the play view or the preview, then its explosion; into the
+  // magnifier around grid cell (column, row); and the sprite of a kind with the part (left, top)-(right, bottom)
+  // of the cell at (x, y), after the kind's animation step.
+  void DrawInView(plat::IDirectDrawSurface7* target);
+  void DrawInWindow(plat::IDirectDrawSurface7* target, std::int32_t column, std::int32_t row);
+  void Draw(std::int32_t x, std::int32_t y, std::int32_t kind, std::int32_t left, std::int32_t top,
+            std::int32_t right, std::int32_t bottom, plat::IDirectDrawSurface7* target);
+
+ private:
+  friend class TLevel;
+  // Clear and StartMove without the report to the level, for the level's own operations, which bring its record
+  // of the cell up to date themselves. ClearState answers whether it changed anything.
+  bool ClearState(std::int32_t mode);
+  void StartSlide(std::int32_t direction);
 };
 
 // Strictly more than period ms of the frame clock since the stored time (compared by unsigned difference, since

@@ -133,15 +133,19 @@ void TLevel::UpdateEnemies() {
   const std::int64_t w = width;
   const std::int64_t last = w * (height - 1) - 1;
   const TCell* const grid = cells.data();
-  const std::int64_t end = static_cast<std::int64_t>(cells.size());
+  const std::int64_t size = static_cast<std::int64_t>(cells.size());
   auto free = [&](std::int64_t j) { return grid[j].solid == 0; };
-  for (std::int64_t i = w + 1; i <= last; ++i) {
+  // Only the cells whose activity byte marks a resting enemy, read as the scan reaches them (see UpdatePhysics).
+  PrepareActivity(kEnemyBit);
+  const std::int64_t end = last + 1;
+  for (std::int64_t i = NextActive(w + 1, end, kEnemyBit); i < end;
+       NoteCell(static_cast<std::size_t>(i)), i = NextActive(i + 1, end, kEnemyBit)) {
     const TCell& c = grid[i];
     const bool wanderer = c.kind == CELL_ENEMY2 || c.kind == CELL_ENEMY4;
     if ((c.kind != CELL_ENEMY1 && !wanderer) || c.moving != 0) continue;
     // Of the neighbours of a visited cell only the one below-right can lie outside the grid (one past its end).
     const Surroundings s = {free(i - 1),     free(i + 1),     free(i - w),     free(i + w),
-                            free(i - w - 1), free(i - w + 1), free(i + w - 1), i + w + 1 < end && free(i + w + 1)};
+                            free(i - w - 1), free(i - w + 1), free(i + w - 1), i + w + 1 < size && free(i + w + 1)};
     const auto index = static_cast<std::int32_t>(i);
     if (wanderer) {
       const std::int32_t d = WandererMove(s, c.dir);

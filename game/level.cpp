@@ -1,6 +1,8 @@
 #include "game/level.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "game/game_effects.h"
@@ -28,12 +30,34 @@ constexpr std::int32_t kDecorations = 7;
 
 }  // namespace
 
+namespace {
+// The first of the levels alive (linked through TLevel's nextLive_); a plain pointer, so that it outlives them.
+TLevel* gFirstLive = nullptr;
+}  // namespace
+
 TLevel::TLevel() {
   gEndLatch = 0;
   gPanelKeyLock = 0;
+  nextLive_ = gFirstLive;
+  if (nextLive_ != nullptr) nextLive_->prevLive_ = this;
+  gFirstLive = this;
 }
 
-TLevel::~TLevel() = default;
+TLevel::~TLevel() {
+  if (prevLive_ != nullptr) {
+    prevLive_->nextLive_ = nextLive_;
+  } else {
+    gFirstLive = nextLive_;
+  }
+  if (nextLive_ != nullptr) nextLive_->prevLive_ = prevLive_;
+}
+
+void TLevel::ReportCellChange(const TCell& cell) {
+  if (gLevel != nullptr && gLevel->CellChanged(cell)) return;
+  for (TLevel* l = gFirstLive; l != nullptr; l = l->nextLive_) {
+    if (l != gLevel && l->CellChanged(cell)) return;
+  }
+}
 
 bool TLevel::Load(const char* path, std::string* error) {
   std::vector<std::uint8_t> bytes;
@@ -124,6 +148,7 @@ bool TLevel::Build(const TLevelData& d, std::int32_t levelIndexForTheme) {
 }
 
 void TLevel::InitCells() {
+  activity_.assign(cells.size(), 0);
   for (std::size_t i = 0; i < cells.size(); ++i) {
     TCell& c = cells[i];
     c.row = static_cast<std::int32_t>(i / width);
@@ -167,6 +192,7 @@ void TLevel::InitCells() {
       default:
         break;
     }
+    NoteCell(i);
   }
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     TBlock& b = blocks[i];
@@ -190,9 +216,12 @@ void TLevel::UpdateBlockPositions() {
 }
 
 void TLevel::CountCells() {
+  PrepareActivity(kCountBit);
   std::int32_t enemies = 0;
   std::int32_t gold = 0;
-  for (const TCell& c : cells) {
+  const auto end = static_cast<std::int64_t>(cells.size());
+  for (std::int64_t i = NextActive(0, end, kCountBit); i < end; i = NextActive(i + 1, end, kCountBit)) {
+    const TCell& c = cells[static_cast<std::size_t>(i)];
     enemies += c.enemy == 1;
     gold += c.kind == CELL_GOLD;
   }
@@ -242,14 +271,36 @@ void TLevel::MoveObject(std::int32_t from, std::int32_t direction) {
   TCell& target = cells[static_cast<std::size_t>(to)];
   ForgetCounted(target);  // what the move overwrites; the object itself only changes places
   target = cells[from];
-  cells[from].Clear(0);
-  target.StartMove(direction);
+  cells[from].ClearState(0);
+  target.StartSlide(direction);
+  NoteCell(static_cast<std::size_t>(from));
+  NoteCell(static_cast<std::size_t>(to));
 }
 
 void TLevel::StepMoves() {
-  for (TCell& c : cells) {
-    if (c.moving == 1) c.StepMove();
+  PrepareActivity(kSlideBit);
+  const auto end = static_cast<std::int64_t>(cells.size());
+  for (std::int64_t i = NextActive(0, end, kSlideBit); i < end; i = NextActive(i + 1, end, kSlideBit)) {
+    const auto k = static_cast<std::size_t>(i);
+    if (cells[k].moving == 1) cells[k].StepMove();
+    if (cells[k].moving == 0) NoteCell(k);
   }
+}
+
+void TLevel::PrepareActivity([[maybe_unused]] std::uint8_t bit) {
+  if (activity_.size() != cells.size()) {
+    activity_.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) NoteCell(i);
+    return;
+  }
+#ifndef NDEBUG
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if ((ActivityOf(cells[i]) & ~activity_[i] & bit) != 0) {
+      std::fprintf(stderr, "cell %zu of the level changed without a report (TLevel::CellChanged)\n", i);
+      std::abort();
+    }
+  }
+#endif
 }
 
 std::int64_t TLevel::HeroIndex() const {

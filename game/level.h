@@ -9,7 +9,10 @@
 // so the ends of rows wrap into the neighbouring row (shipped levels have a wall frame that hides this).
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +85,19 @@ class TLevel {
   void DrawPreview(plat::IDirectDrawSurface7* target);
   void DrawMagnified(plat::IDirectDrawSurface7* target, std::int32_t column, std::int32_t row);
 
+  // The cell operations (TCell::Place, Clear, StartMove, StepMove, AdvanceSleeper) report every change that may
+  // give the passes something to do in a cell to the level whose grid holds it (none: nothing happens). Code that
+  // writes a cell's kind, flags, moving or arrived by hand must report the cell too.
+  static void ReportCellChange(const TCell& cell);
+  // The same for this level only; false when the cell is not in its grid.
+  bool CellChanged(const TCell& cell) {
+    const TCell* first = cells.data();
+    if (std::less<const TCell*>()(&cell, first) || !std::less<const TCell*>()(&cell, first + cells.size()))
+      return false;
+    if (activity_.size() == cells.size()) NoteCell(static_cast<std::size_t>(&cell - first));
+    return true;
+  }
+
   bool InGrid(std::int64_t index) const { return index >= 0 && index < static_cast<std::int64_t>(cells.size()); }
   // The hero's cell index (row x width + column); outside the grid when the hero is dead or missing.
   std::int64_t HeroIndex() const;
@@ -127,6 +143,49 @@ class TLevel {
   std::int32_t countScopes_ = 0;
   bool countsKnown_ = false;
   std::int32_t knownEnemies_ = 0, knownGold_ = 0;
+
+  // Which passes have something to do in each cell, one byte a cell, so that a pass reads the records of those
+  // cells only. The operations that change cells keep it in step: a bit may be set where the record no longer
+  // needs it (the pass then finds nothing to do and clears it), but never be clear where the record needs it.
+  static constexpr std::uint8_t kEnemyBit = 1;    // a resting enemy of a moving kind
+  static constexpr std::uint8_t kSlideBit = 2;    // sliding into the cell
+  static constexpr std::uint8_t kPhysicsBit = 4;  // just arrived, a timed charge, or at rest and falling, rolling or flying
+  static constexpr std::uint8_t kCountBit = 8;    // counted by the goal counts: the enemy flag or gold
+  // The bits the record needs; each mirrors the test its pass makes first.
+  static std::uint8_t ActivityOf(const TCell& c) {
+    const bool resting = c.moving == 0;
+    std::uint8_t bits = 0;
+    if (resting && (c.kind == CELL_ENEMY1 || c.kind == CELL_ENEMY2 || c.kind == CELL_ENEMY4)) bits |= kEnemyBit;
+    if (!resting) bits |= kSlideBit;
+    if (c.arrived == 1 || c.kind == CELL_TIMED_CHARGE || (resting && ((c.falls | c.rolls) != 0 || HasOwnPhysics(c.kind))))
+      bits |= kPhysicsBit;
+    if (c.enemy == 1 || c.kind == CELL_GOLD) bits |= kCountBit;
+    return bits;
+  }
+  void NoteCell(std::size_t index) { activity_[index] = ActivityOf(cells[index]); }
+  // Rebuilds the bytes from the records when the grid was replaced behind the level's back; checks them in debug
+  // builds, where a cell changed without a report stops the program.
+  void PrepareActivity(std::uint8_t bit);
+  // The first index from i up to (not including) end whose byte has the bit, or end.
+  std::int64_t NextActive(std::int64_t i, std::int64_t end, std::uint8_t bit) const {
+    const std::uint8_t* a = activity_.data();
+    const std::uint64_t mask = 0x0101010101010101ull * bit;
+    for (; i + 8 <= end; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, a + i, sizeof word);
+      word &= mask;
+      if (word != 0) {
+        if constexpr (std::endian::native == std::endian::little) return i + std::countr_zero(word) / 8;
+        return i + std::countl_zero(word) / 8;
+      }
+    }
+    while (i < end && (a[i] & bit) == 0) ++i;
+    return i;
+  }
+  std::vector<std::uint8_t> activity_;
+  // Every level alive, for the reports of cells that are not the current level's.
+  TLevel* nextLive_ = nullptr;
+  TLevel* prevLive_ = nullptr;
 
   // Cells caught by the blast being worked out: caughtStamp_[i] == blastStamp_.
   std::vector<std::uint32_t> caughtStamp_;

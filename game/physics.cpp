@@ -10,12 +10,7 @@ constexpr std::int32_t kTimedChargeFuse = 3000;
 
 bool Flies(std::int32_t kind) { return kind == CELL_PROJECTILE || kind == CELL_SHOT; }
 
-// Kinds with rules of their own beyond falling and rolling: projectile, shot, grenade, timed charge.
-constexpr std::uint32_t kSpecialKinds =
-    1u << CELL_PROJECTILE | 1u << CELL_SHOT | 1u << CELL_GRENADE | 1u << CELL_TIMED_CHARGE;
-bool Special(std::int32_t kind) {
-  return static_cast<std::uint32_t>(kind) < 32 && ((kSpecialKinds >> static_cast<std::uint32_t>(kind)) & 1u) != 0;
-}
+bool Special(std::int32_t kind) { return HasOwnPhysics(kind); }
 
 void PlayLandingSound(const TCell& c) {
   if (c.kind == CELL_STONE) {
@@ -75,11 +70,17 @@ void TLevel::UpdatePhysics() {
     return false;
   };
 
-  for (std::int64_t i = w + 1; i <= last; ++i) {
+  // Most cells hold nothing any rule acts on (no object that falls, rolls or flies at rest, nothing that has just
+  // arrived, no fuse burning): the scan visits only the cells whose activity byte says otherwise, in increasing
+  // order, and reads the byte only when it gets there, so it sees every change the rules before it made. Each
+  // visited cell's byte is brought up to date as the scan leaves it.
+  PrepareActivity(kPhysicsBit);
+  const std::int64_t end = last + 1;
+  for (std::int64_t i = NextActive(w + 1, end, kPhysicsBit); i < end;
+       NoteCell(static_cast<std::size_t>(i)), i = NextActive(i + 1, end, kPhysicsBit)) {
     TCell& c = grid[i];
     const bool special = Special(c.kind);
-    // Most cells hold nothing any rule acts on.
-    if ((c.falls | c.rolls) == 0 && c.arrived != 1 && !special) continue;
+    if ((ActivityOf(c) & kPhysicsBit) == 0) continue;
 
     // 7 to 9 are the only rules for an object that is sliding in: every other one needs it at rest.
     if (c.moving != 0) {
