@@ -195,6 +195,7 @@ void PlayTest::SetUp() {
 }
 
 void PlayTest::TearDown() {
+  ResetPlayState();  // the next suite's tests find the globals as a program start leaves them
   SetShellHooks({});
   ClearTables();
   for (LPDIRECTDRAWSURFACE7 s : owned_) s->Release();
