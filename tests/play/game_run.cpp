@@ -143,14 +143,15 @@ headless::Frame GameRun::Frame(const std::string& name) {
   return frame;
 }
 
-int GameRun::DifferingPixels(const headless::Frame& frame, LPDIRECTDRAWSURFACE7 surface, int atX, int atY) {
+int GameRun::DifferingPixels(const headless::Frame& frame, LPDIRECTDRAWSURFACE7 surface, int atX, int atY, int top,
+                             int bottom) {
   DDSURFACEDESC2 desc{};
   desc.dwSize = sizeof desc;
   if (surface == nullptr || FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) return -1;
   DDCOLORKEY key{};
   const bool keyed = SUCCEEDED(surface->GetColorKey(DDCKEY_SRCBLT, &key));
   int differ = 0;
-  for (int y = 0; y < static_cast<int>(desc.dwHeight); ++y) {
+  for (int y = std::max(top, 0); y < std::min(bottom, static_cast<int>(desc.dwHeight)); ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(desc.lpSurface) +
                                                              static_cast<std::ptrdiff_t>(y) * desc.lPitch);
     for (int x = 0; x < static_cast<int>(desc.dwWidth); ++x) {

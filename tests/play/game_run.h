@@ -54,10 +54,10 @@ class GameRun : public ::testing::Test {
 
   // The last presented frame, kept as <name>.png when QB_PLAY_FRAMES is set.
   plat::headless::Frame Frame(const std::string& name = "");
-  // How many pixels of the frame's rectangle differ from the surface's pixels at the same place, leaving out the
-  // surface's keyed pixels (black when the key is black).
+  // How many pixels of the surface (or of its rows top..bottom) drawn at (atX, atY) differ from the frame's
+  // pixels there, leaving out the surface's keyed pixels. -1 when the surface cannot be read.
   static int DifferingPixels(const plat::headless::Frame& frame, plat::LPDIRECTDRAWSURFACE7 surface, int atX,
-                             int atY);
+                             int atY, int top = 0, int bottom = 1 << 20);
 
   bool quit() const { return quit_; }
   std::int32_t exitCode() const { return exitCode_; }

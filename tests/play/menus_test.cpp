@@ -4,7 +4,10 @@
 #include "app/help_screen.h"
 #include "app/options.h"
 #include "app/shell_state.h"
+#include "game/picture_tables.h"
+#include "game/play_frame.h"
 #include "game/play_state.h"
+#include "game/shell_hooks.h"
 #include "gui/control.h"
 #include "gui/scroll_bar.h"
 #include "platform/window.h"
@@ -154,4 +157,39 @@ TEST_F(GameRun, HelpScrollsTenPixelsAStepAndOpensAtTheTopAgain) {
   Settle();
   EXPECT_EQ(gHelpScrollPos, 1);
   EXPECT_EQ(bar->GetValue(), 0);
+}
+
+TEST_F(GameRun, GameOverScreenTakesThePicturesAndButtonOfItsEnding) {
+  StartToMainMenu();
+  struct Case {
+    std::int32_t kind;
+    std::int32_t background, other;  // the picture loaded and the one of the other ending
+    const char* button;
+    COLORREF nameColour;
+  };
+  const Case cases[] = {
+      {GAMEOVER_LOST, 40, 44, "GOMainMenu", 0x1918DC},
+      {GAMEOVER_WON, 44, 40, "GOMainMenuGood", 0xE17B2F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    gGameOverKind = c.kind;
+    ShellSwitchScreen(SCREEN_GAME_OVER);  // as the play frame leaves for it
+    EXPECT_EQ(gScreen, SCREEN_GAME_OVER);
+    EXPECT_NE(gScreenImages[c.background], nullptr);
+    EXPECT_NE(gScreenImages[43], nullptr);
+    EXPECT_EQ(gScreenImages[c.other], nullptr);
+    EXPECT_TRUE(gRootControls.FindByName(c.button)->IsVisible());
+    EXPECT_EQ(gRootControls.FindByName("Edit01")->GetColour1(), c.nameColour);
+    MoveMouse(799, 599);
+    RunFor(100);
+    // The picture above the buttons and the name band.
+    EXPECT_EQ(DifferingPixels(Frame(c.button), gScreenImages[c.background], 0, 0, 0, 380), 0);
+    // Left without a name entry: no entry is added, and the ending is forgotten.
+    Key(VK_ESCAPE);
+    EXPECT_EQ(gScreen, SCREEN_MAIN_MENU);
+    EXPECT_EQ(gGameOverKind, GAMEOVER_NONE);
+    EXPECT_EQ(gScreenImages[43], nullptr);
+    EXPECT_STREQ(gRootControls.FindByName("Label0")->GetText(), "McGrib");
+  }
 }

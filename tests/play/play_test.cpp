@@ -138,6 +138,11 @@ TEST_F(NewGame, ChooserComesFirstThenTheLevelChoiceStepsThroughLevelsAndPacks) {
   RunFor(150);
   Frame("level-slide");
   ASSERT_TRUE(RunUntil(Resting));
+  MoveMouse(700, 20);
+  RunFor(100);
+  Frame("locked-level");
+  Key(VK_RETURN);  // level 2 is not unlocked yet: no start
+  EXPECT_EQ(gScreen, SCREEN_LEVEL_CHOICE);
   Key(VK_NEXT);
   EXPECT_EQ(gLevelIndex, 2) << "the pack's last level, not beyond";
   ASSERT_TRUE(RunUntil(Resting));
