@@ -296,3 +296,43 @@ TEST_F(NewGame, LostDisplayOnTheLevelChoiceTakesTheRestingPreviewAgainNineFrames
   RunFor(100);
   Frame("after-restore");
 }
+
+TEST_F(NewGame, LeavePanelIsHurriedByAClickAndAnsweredNoByEscapeOrItsButton) {
+  StartToMainMenu();
+  ChooseEasy();
+  Key(VK_RETURN);
+  PlayPastPanels();
+  ASSERT_TRUE(RunUntil([] { return gHudSlide == 0; }));
+  Key(VK_INSERT);
+  EXPECT_EQ(gHudShown, 0);
+  EXPECT_EQ(gHudSlide, -1);
+  ASSERT_TRUE(RunUntil([] { return gHudSlide == 0; }));
+  Key(VK_INSERT);
+  EXPECT_EQ(gHudShown, 1);
+
+  struct Case {
+    const char* answer;
+    bool button;
+  };
+  for (const Case& c : {Case{"Esc", false}, Case{"ImageNo", true}}) {
+    SCOPED_TRACE(c.answer);
+    Key(VK_ESCAPE);
+    ASSERT_EQ(gExitPanelOpen, 1);
+    EXPECT_TRUE(Visible("ImageNo"));
+    Click(100, 500);  // while it falls in: straight to its resting place
+    EXPECT_EQ(gExitPanelIn, 0);
+    EXPECT_EQ(gPanelY, kPanelRestY);
+    RunFor(200);
+    if (c.button)
+      ClickControl("ImageNo");
+    else
+      Key(VK_ESCAPE);
+    EXPECT_EQ(gExitAnswer, 0);
+    EXPECT_EQ(gExitPanelOut, 1);
+    ASSERT_TRUE(RunUntil([] { return gExitPanelOpen == 0; }));
+    EXPECT_EQ(gScreen, SCREEN_PLAY);
+    EXPECT_EQ(gPaused, 0);
+    EXPECT_EQ(gShowCursor, 0);
+    EXPECT_FALSE(Visible("exit_pan"));
+  }
+}
