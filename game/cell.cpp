@@ -171,7 +171,8 @@ void TCell::StepMove() {
   bool ended = true;  // no slide has another direction; end it rather than leave the object sliding for ever
   if (d <= DIR_DOWN) {
     // Left and up count the offset down to 0, right and down count it up. Written without a branch on the
-    // direction, which the slides of a grid meet in no order a processor could predict.
+    // direction, which the slides of a grid meet in no order a processor could predict; the offset and the end
+    // test are picked from tables, since the compiler turns conditions back into branches.
     const bool horizontal = (d & 1u) == 0;
     const bool forward = d >= DIR_RIGHT;
     const std::int32_t step = (kind == CELL_PROJECTILE || kind == CELL_SHOT) ? 8 : 4;

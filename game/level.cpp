@@ -281,9 +281,13 @@ void TLevel::StepMoves() {
   PrepareActivity(kSlideBit);
   const auto end = static_cast<std::int64_t>(cells.size());
   for (std::int64_t i = NextActive(0, end, kSlideBit); i < end; i = NextActive(i + 1, end, kSlideBit)) {
+    // The end of a slide reports the cell, which clears its mark; a mark left over is cleared here.
     const auto k = static_cast<std::size_t>(i);
-    if (cells[k].moving == 1) cells[k].StepMove();
-    if (cells[k].moving == 0) NoteCell(k);
+    if (cells[k].moving == 1) {
+      cells[k].StepMove();
+    } else {
+      NoteCell(k);
+    }
   }
 }
 
@@ -296,11 +300,19 @@ void TLevel::PrepareActivity([[maybe_unused]] std::uint8_t bit) {
 #ifndef NDEBUG
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if ((ActivityOf(cells[i]) & ~activity_[i] & bit) != 0) {
-      std::fprintf(stderr, "cell %zu of the level changed without a report (TLevel::CellChanged)\n", i);
+      std::fprintf(stderr, "cell %zu of the level changed without a report (TLevel::ReportCellChange)\n", i);
       std::abort();
     }
   }
 #endif
+}
+
+bool TLevel::ActivityInStep() const {
+  if (activity_.size() != cells.size()) return false;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if ((ActivityOf(cells[i]) & ~activity_[i]) != 0) return false;
+  }
+  return true;
 }
 
 std::int64_t TLevel::HeroIndex() const {

@@ -89,6 +89,8 @@ class TLevel {
   // give the passes something to do in a cell to the level whose grid holds it (none: nothing happens). Code that
   // writes a cell's kind, flags, moving or arrived by hand must report the cell too.
   static void ReportCellChange(const TCell& cell);
+  // True when every cell the passes have work in is marked so in the level's record of them (see activity_).
+  bool ActivityInStep() const;
   // The same for this level only; false when the cell is not in its grid.
   bool CellChanged(const TCell& cell) {
     const TCell* first = cells.data();
