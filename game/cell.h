@@ -64,8 +64,10 @@ bool KindHasParam(std::int32_t kind);
 
 // Kinds the physics moves or fires by rules of their own besides falling and rolling: projectile, shot, grenade,
 // timed charge.
+constexpr std::uint32_t kOwnPhysicsKinds =
+    1u << CELL_PROJECTILE | 1u << CELL_SHOT | 1u << CELL_GRENADE | 1u << CELL_TIMED_CHARGE;
 constexpr bool HasOwnPhysics(std::int32_t kind) {
-  return kind == CELL_PROJECTILE || kind == CELL_SHOT || kind == CELL_GRENADE || kind == CELL_TIMED_CHARGE;
+  return kind >= 0 && kind < 32 && ((kOwnPhysicsKinds >> kind) & 1u) != 0;
 }
 
 // Animation tables (frame counts and periods in ms), by kind or by subtype.

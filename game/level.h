@@ -151,18 +151,19 @@ class TLevel {
   // needs it (the pass then finds nothing to do and clears it), but never be clear where the record needs it.
   static constexpr std::uint8_t kEnemyBit = 1;    // a resting enemy of a moving kind
   static constexpr std::uint8_t kSlideBit = 2;    // sliding into the cell
-  static constexpr std::uint8_t kPhysicsBit = 4;  // just arrived, a timed charge, or at rest and falling, rolling or flying
+  static constexpr std::uint8_t kPhysicsBit = 4;  // just arrived, a timed charge, or at rest and falls, rolls or flies
   static constexpr std::uint8_t kCountBit = 8;    // counted by the goal counts: the enemy flag or gold
   // The bits the record needs; each mirrors the test its pass makes first.
   static std::uint8_t ActivityOf(const TCell& c) {
+    constexpr std::uint32_t kMovers = 1u << CELL_ENEMY1 | 1u << CELL_ENEMY2 | 1u << CELL_ENEMY4;
+    const auto kind = static_cast<std::uint32_t>(c.kind);
+    const std::uint32_t kindBit = kind < 32 ? 1u << kind : 0u;
     const bool resting = c.moving == 0;
-    std::uint8_t bits = 0;
-    if (resting && (c.kind == CELL_ENEMY1 || c.kind == CELL_ENEMY2 || c.kind == CELL_ENEMY4)) bits |= kEnemyBit;
-    if (!resting) bits |= kSlideBit;
-    if (c.arrived == 1 || c.kind == CELL_TIMED_CHARGE || (resting && ((c.falls | c.rolls) != 0 || HasOwnPhysics(c.kind))))
-      bits |= kPhysicsBit;
-    if (c.enemy == 1 || c.kind == CELL_GOLD) bits |= kCountBit;
-    return bits;
+    const bool physics = c.arrived == 1 || (kindBit & 1u << CELL_TIMED_CHARGE) != 0 ||
+                         (resting && ((c.falls | c.rolls) != 0 || (kindBit & kOwnPhysicsKinds) != 0));
+    const bool counted = c.enemy == 1 || (kindBit & 1u << CELL_GOLD) != 0;
+    return static_cast<std::uint8_t>((resting && (kindBit & kMovers) != 0 ? kEnemyBit : 0) | (resting ? 0 : kSlideBit) |
+                                     (physics ? kPhysicsBit : 0) | (counted ? kCountBit : 0));
   }
   void NoteCell(std::size_t index) { activity_[index] = ActivityOf(cells[index]); }
   // Rebuilds the bytes from the records when the grid was replaced behind the level's back; checks them in debug
