@@ -51,7 +51,6 @@ void TLevel::CatchCell(std::int32_t index) {
   caughtStamp_[index] = blastStamp_;
   caught_.push_back(index);
   TCell& c = cells[index];
-  if (countsKnown_ && c.enemy == 1) --knownEnemies_;  // the reset below clears the flag
   c.blast = 1;
   c.ClearState(1);
   c.explosionRunning = 1;
@@ -104,8 +103,7 @@ void TLevel::ClearCaughtCells() {
   const std::int64_t lastScanned = static_cast<std::int64_t>(cells.size()) - 2;
   for (std::int32_t i : caught_) {
     if (i > lastScanned) continue;
-    ForgetCounted(cells[i]);
-    cells[i].Clear(0);
+    cells[i].ClearState(0);
     NoteCell(static_cast<std::size_t>(i));
   }
 }
@@ -181,7 +179,6 @@ void TLevel::ExplodeOne(std::int32_t index) {
 }
 
 void TLevel::ExplodeVisibleArea(std::int32_t) {
-  const CountScope counting(*this);
   const std::int32_t colStart = std::max(originCol + 3, 0);
   const std::int32_t colEnd = std::min(originCol + viewWidth - 3, width);
   const std::int32_t rowStart = std::max(originRow + 3, 0);

@@ -113,8 +113,7 @@ void TCell::Place(std::int32_t newKind, std::int32_t direction) {
 }
 
 void TCell::Clear(std::int32_t mode) {
-  // Emptying a cell only takes work away; keeping the kind may leave a resting enemy or projectile.
-  if (ClearState(mode) && mode == 1) Report(*this);
+  if (ClearState(mode)) Report(*this);
 }
 
 bool TCell::ClearState(std::int32_t mode) {

@@ -129,7 +129,6 @@ std::int32_t WandererMove(const Surroundings& s, std::int32_t heading) {
 }  // namespace
 
 void TLevel::UpdateEnemies() {
-  const CountScope counting(*this);
   const std::int64_t w = width;
   const std::int64_t last = w * (height - 1) - 1;
   const TCell* const grid = cells.data();

@@ -28,11 +28,9 @@ constexpr std::int32_t kEnemy1Looks[5][2] = {{1, 3}, {0, 1}, {0, 3}, {2, 3}, {1,
 constexpr std::int32_t kWallsPerDecoration = 14;
 constexpr std::int32_t kDecorations = 7;
 
-}  // namespace
-
-namespace {
 // The first of the levels alive (linked through TLevel's nextLive_); a plain pointer, so that it outlives them.
 TLevel* gFirstLive = nullptr;
+
 }  // namespace
 
 TLevel::TLevel() {
@@ -148,7 +146,6 @@ bool TLevel::Build(const TLevelData& d, std::int32_t levelIndexForTheme) {
 }
 
 void TLevel::InitCells() {
-  activity_.assign(cells.size(), 0);
   for (std::size_t i = 0; i < cells.size(); ++i) {
     TCell& c = cells[i];
     c.row = static_cast<std::int32_t>(i / width);
@@ -192,8 +189,8 @@ void TLevel::InitCells() {
       default:
         break;
     }
-    NoteCell(i);
   }
+  RebuildActivity();
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     TBlock& b = blocks[i];
     b.row = static_cast<std::int32_t>(i / blockCols);
@@ -216,38 +213,14 @@ void TLevel::UpdateBlockPositions() {
 }
 
 void TLevel::CountCells() {
-  PrepareActivity(kCountBit);
-  std::int32_t enemies = 0;
-  std::int32_t gold = 0;
-  const auto end = static_cast<std::int64_t>(cells.size());
-  for (std::int64_t i = NextActive(0, end, kCountBit); i < end; i = NextActive(i + 1, end, kCountBit)) {
-    const TCell& c = cells[static_cast<std::size_t>(i)];
-    enemies += c.enemy == 1;
-    gold += c.kind == CELL_GOLD;
-  }
-  enemiesAlive = enemies;
-  goldLeft = gold;
-  if (countScopes_ > 0) {
-    knownEnemies_ = enemies;
-    knownGold_ = gold;
-    countsKnown_ = true;
-  }
-}
-
-void TLevel::ForgetCounted(const TCell& c) {
-  if (!countsKnown_) return;
-  knownEnemies_ -= c.enemy == 1;
-  knownGold_ -= c.kind == CELL_GOLD;
+  PrepareActivity(0);
+  enemiesAlive = flaggedEnemies_;
+  goldLeft = goldCells_;
 }
 
 void TLevel::CheckGoals() {
   if (hero == nullptr || hero->dead) return;
-  if (countsKnown_) {
-    enemiesAlive = knownEnemies_;
-    goldLeft = knownGold_;
-  } else {
-    CountCells();
-  }
+  CountCells();
   hero->enemiesDestroyed = enemiesAtStart - enemiesAlive;
   const bool goldMet = goldGoalOn == 0 || (goldGoalOn == 1 && hero->goldCollected >= goldGoal);
   const bool enemiesMet = enemyGoalOn == 0 || (enemyGoalOn == 1 && hero->enemiesDestroyed >= enemyGoal);
@@ -269,7 +242,6 @@ void TLevel::MoveObject(std::int32_t from, std::int32_t direction) {
   }
   if (!InGrid(from) || !InGrid(to)) return;
   TCell& target = cells[static_cast<std::size_t>(to)];
-  ForgetCounted(target);  // what the move overwrites; the object itself only changes places
   target = cells[from];
   cells[from].ClearState(0);
   target.StartSlide(direction);
@@ -291,15 +263,22 @@ void TLevel::StepMoves() {
   }
 }
 
-void TLevel::PrepareActivity([[maybe_unused]] std::uint8_t bit) {
+void TLevel::RebuildActivity() {
+  activity_.assign(cells.size(), 0);
+  flaggedEnemies_ = goldCells_ = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) NoteCell(i);
+}
+
+void TLevel::PrepareActivity([[maybe_unused]] std::uint8_t bits) {
   if (activity_.size() != cells.size()) {
-    activity_.resize(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) NoteCell(i);
+    RebuildActivity();
     return;
   }
 #ifndef NDEBUG
+  const std::uint8_t counted = kEnemyFlagBit | kGoldBit;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    if ((ActivityOf(cells[i]) & ~activity_[i] & bit) != 0) {
+    const std::uint8_t needed = ActivityOf(cells[i]);
+    if ((needed & ~activity_[i] & bits) != 0 || ((needed ^ activity_[i]) & counted) != 0) {
       std::fprintf(stderr, "cell %zu of the level changed without a report (TLevel::ReportCellChange)\n", i);
       std::abort();
     }
@@ -309,10 +288,16 @@ void TLevel::PrepareActivity([[maybe_unused]] std::uint8_t bit) {
 
 bool TLevel::ActivityInStep() const {
   if (activity_.size() != cells.size()) return false;
+  std::int32_t enemies = 0;
+  std::int32_t gold = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    if ((ActivityOf(cells[i]) & ~activity_[i]) != 0) return false;
+    const std::uint8_t needed = ActivityOf(cells[i]);
+    if ((needed & ~activity_[i] & kPassBits) != 0 || ((needed ^ activity_[i]) & (kEnemyFlagBit | kGoldBit)) != 0)
+      return false;
+    enemies += cells[i].enemy == 1;
+    gold += cells[i].kind == CELL_GOLD;
   }
-  return true;
+  return enemies == flaggedEnemies_ && gold == goldCells_;
 }
 
 std::int64_t TLevel::HeroIndex() const {

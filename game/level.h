@@ -7,6 +7,9 @@
 //
 // Grid: cells are addressed by one index, row x width + column; neighbours are index - 1, + 1, - width, + width,
 // so the ends of rows wrap into the neighbouring row (shipped levels have a wall frame that hides this).
+//
+// Beside the grid the level keeps one byte a cell that says which passes have work there and what the goal
+// counts count, so that a pass touches only those records: every cell operation reports its changes to it.
 #pragma once
 
 #include <bit>
@@ -73,8 +76,8 @@ class TLevel {
   void UpdatePhysics();
   void UpdateEnemies();
   void MoveEnemy(std::int32_t direction, std::int32_t index);
-  // One slide step of every cell. Each cell slides on its own, so the order does not matter; this walks the grid
-  // in memory order, which the play frame may use for its column-by-column pass.
+  // One slide step of every sliding cell. Each cell slides on its own, so the order does not matter; this takes
+  // them in memory order, which the play frame may use for its column-by-column pass.
   void StepMoves();
 
   // The whole game on the play screen, once per frame (play_frame.cpp): the world's update, the drawing, the HUD
@@ -89,8 +92,6 @@ class TLevel {
   // give the passes something to do in a cell to the level whose grid holds it (none: nothing happens). Code that
   // writes a cell's kind, flags, moving or arrived by hand must report the cell too.
   static void ReportCellChange(const TCell& cell);
-  // True when every cell the passes have work in is marked so in the level's record of them (see activity_).
-  bool ActivityInStep() const;
   // The same for this level only; false when the cell is not in its grid.
   bool CellChanged(const TCell& cell) {
     const TCell* first = cells.data();
@@ -99,6 +100,9 @@ class TLevel {
     if (activity_.size() == cells.size()) NoteCell(static_cast<std::size_t>(&cell - first));
     return true;
   }
+  // True when the level's record of its cells (see activity_) marks every cell the passes have work in and
+  // counts exactly what the goal counts count.
+  bool ActivityInStep() const;
 
   bool InGrid(std::int64_t index) const { return index >= 0 && index < static_cast<std::int64_t>(cells.size()); }
   // The hero's cell index (row x width + column); outside the grid when the hero is dead or missing.
@@ -126,33 +130,17 @@ class TLevel {
   void CheckTntAndHero(bool tntFirst);
   bool hittingHeroInBlast_ = false;
 
-  // Inside the physics and enemy passes and the trigger blast, only the world rules change cells, so the goal
-  // check keeps the counts up to date from what they change instead of counting the whole grid at every blast.
-  class CountScope {
-   public:
-    explicit CountScope(TLevel& level) : level_(level) { ++level_.countScopes_; }
-    ~CountScope() {
-      if (--level_.countScopes_ == 0) level_.countsKnown_ = false;
-    }
-    CountScope(const CountScope&) = delete;
-    CountScope& operator=(const CountScope&) = delete;
-
-   private:
-    TLevel& level_;
-  };
-  // What a cell adds to the counts.
-  void ForgetCounted(const TCell& c);
-  std::int32_t countScopes_ = 0;
-  bool countsKnown_ = false;
-  std::int32_t knownEnemies_ = 0, knownGold_ = 0;
-
-  // Which passes have something to do in each cell, one byte a cell, so that a pass reads the records of those
-  // cells only. The operations that change cells keep it in step: a bit may be set where the record no longer
-  // needs it (the pass then finds nothing to do and clears it), but never be clear where the record needs it.
-  static constexpr std::uint8_t kEnemyBit = 1;    // a resting enemy of a moving kind
-  static constexpr std::uint8_t kSlideBit = 2;    // sliding into the cell
-  static constexpr std::uint8_t kPhysicsBit = 4;  // just arrived, a timed charge, or at rest and falls, rolls or flies
-  static constexpr std::uint8_t kCountBit = 8;    // counted by the goal counts: the enemy flag or gold
+  // What each cell holds for the passes and the goal counts, one byte a cell, so that a pass reads the records of
+  // the cells it has work in only, and the counts need no pass at all. The operations that change cells keep it
+  // in step. A pass bit may be set where the record no longer needs it (the pass then finds nothing to do and
+  // clears it), but is never clear where the record needs it; the two counted bits always match the record, and
+  // flaggedEnemies_ and goldCells_ count them.
+  static constexpr std::uint8_t kEnemyBit = 1;      // a resting enemy of a moving kind
+  static constexpr std::uint8_t kSlideBit = 2;      // sliding into the cell
+  static constexpr std::uint8_t kPhysicsBit = 4;    // just arrived, timed charge, or at rest and falls, rolls or flies
+  static constexpr std::uint8_t kEnemyFlagBit = 8;  // counted: the enemy flag
+  static constexpr std::uint8_t kGoldBit = 16;      // counted: gold
+  static constexpr std::uint8_t kPassBits = kEnemyBit | kSlideBit | kPhysicsBit;
   // The bits the record needs; each mirrors the test its pass makes first.
   static std::uint8_t ActivityOf(const TCell& c) {
     constexpr std::uint32_t kMovers = 1u << CELL_ENEMY1 | 1u << CELL_ENEMY2 | 1u << CELL_ENEMY4;
@@ -161,14 +149,22 @@ class TLevel {
     const bool resting = c.moving == 0;
     const bool physics = c.arrived == 1 || (kindBit & 1u << CELL_TIMED_CHARGE) != 0 ||
                          (resting && ((c.falls | c.rolls) != 0 || (kindBit & kOwnPhysicsKinds) != 0));
-    const bool counted = c.enemy == 1 || (kindBit & 1u << CELL_GOLD) != 0;
     return static_cast<std::uint8_t>((resting && (kindBit & kMovers) != 0 ? kEnemyBit : 0) | (resting ? 0 : kSlideBit) |
-                                     (physics ? kPhysicsBit : 0) | (counted ? kCountBit : 0));
+                                     (physics ? kPhysicsBit : 0) | (c.enemy == 1 ? kEnemyFlagBit : 0) |
+                                     ((kindBit & 1u << CELL_GOLD) != 0 ? kGoldBit : 0));
   }
-  void NoteCell(std::size_t index) { activity_[index] = ActivityOf(cells[index]); }
-  // Rebuilds the bytes from the records when the grid was replaced behind the level's back; checks them in debug
-  // builds, where a cell changed without a report stops the program.
-  void PrepareActivity(std::uint8_t bit);
+  void NoteCell(std::size_t index) {
+    const std::uint8_t before = activity_[index];
+    const std::uint8_t after = ActivityOf(cells[index]);
+    activity_[index] = after;
+    flaggedEnemies_ += ((after & kEnemyFlagBit) != 0) - ((before & kEnemyFlagBit) != 0);
+    goldCells_ += ((after & kGoldBit) != 0) - ((before & kGoldBit) != 0);
+  }
+  // Makes the record anew from the cells.
+  void RebuildActivity();
+  // Rebuilds the record when the grid was replaced behind the level's back; checks it in debug builds (the pass
+  // bits given, and the counted ones), where a cell changed without a report stops the program.
+  void PrepareActivity(std::uint8_t bits);
   // The first index from i up to (not including) end whose byte has the bit, or end.
   std::int64_t NextActive(std::int64_t i, std::int64_t end, std::uint8_t bit) const {
     const std::uint8_t* a = activity_.data();
@@ -186,6 +182,7 @@ class TLevel {
     return i;
   }
   std::vector<std::uint8_t> activity_;
+  std::int32_t flaggedEnemies_ = 0, goldCells_ = 0;
   // Every level alive, for the reports of cells that are not the current level's.
   TLevel* nextLive_ = nullptr;
   TLevel* prevLive_ = nullptr;

@@ -23,7 +23,6 @@ void PlayLandingSound(const TCell& c) {
 }  // namespace
 
 void TLevel::UpdatePhysics() {
-  const CountScope counting(*this);
   const std::int64_t w = width;
   // The first row, the first cell of the second row and the last two rows are never visited, which keeps every
   // neighbour of a visited cell inside the grid.
