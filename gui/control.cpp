@@ -292,11 +292,11 @@ void T3dControl::SetFocus(std::int32_t flag) {
 
 void T3dControl::CancelPress() { captured = 0; }
 
-void T3dControl::MakeOwnSurface(LPDIRECTDRAW7 display) {
-  if (width == 0 || height == 0) return;
+void T3dControl::MakeOwnSurface(LPDIRECTDRAW7 display, std::int32_t w, std::int32_t h) {
+  if (w == 0 || h == 0) return;
   ReleaseOwnSurface();
-  if (display == nullptr || width < 0 || height < 0) return;
-  surface = CreatePlainSurface(display, width, height);
+  if (display == nullptr || w < 0 || h < 0) return;
+  surface = CreatePlainSurface(display, w, h);
   if (surface == nullptr) return;
   SetSurfaceColorKey(surface, kControlKeyColour);
   surface->GetColorKey(DDCKEY_SRCBLT, &colourKey);
@@ -309,8 +309,13 @@ void T3dControl::ReleaseOwnSurface() {
 
 void T3dControl::FaceBlit(LPDIRECTDRAWSURFACE7 target, LPDIRECTDRAWSURFACE7 source, std::int32_t atX,
                           std::int32_t atY, std::int32_t w, std::int32_t h) const {
+  FaceBlit(target, source, RECT{0, 0, w, h}, atX, atY);
+}
+
+void T3dControl::FaceBlit(LPDIRECTDRAWSURFACE7 target, LPDIRECTDRAWSURFACE7 source, const RECT& from,
+                          std::int32_t atX, std::int32_t atY) const {
+  const std::int32_t w = from.right - from.left, h = from.bottom - from.top;
   if (target == nullptr || source == nullptr || w <= 0 || h <= 0) return;
-  const RECT from = {0, 0, w, h};
   if (additive == 0) {
     // A rectangle that leaves the target is refused by the blit: fast blits never clip.
     target->BltFast(static_cast<DWORD>(atX), static_cast<DWORD>(atY), source, &from, DDBLTFAST_SRCCOLORKEY);

@@ -153,12 +153,17 @@ class T3dControl {
   // control keeps the mouse. Classes with more press state extend it.
   virtual void CancelPress();
   // A new own surface of the control's size, keyed green (none when the size is 0 or no display is given).
-  void MakeOwnSurface(plat::LPDIRECTDRAW7 display);
+  void MakeOwnSurface(plat::LPDIRECTDRAW7 display) { MakeOwnSurface(display, width, height); }
+  // The same in another size, for controls whose face is not their whole rectangle (the memo's text).
+  void MakeOwnSurface(plat::LPDIRECTDRAW7 display, std::int32_t w, std::int32_t h);
   void ReleaseOwnSurface();
   // The face blit: source's (0, 0, w, h) at (atX, atY) of target, keyed (or ORed when additive). A missing source
   // or an empty size draws nothing.
   void FaceBlit(plat::LPDIRECTDRAWSURFACE7 target, plat::LPDIRECTDRAWSURFACE7 source, std::int32_t atX,
                 std::int32_t atY, std::int32_t w, std::int32_t h) const;
+  // The face blit of any rectangle of source (an empty or inverted one draws nothing).
+  void FaceBlit(plat::LPDIRECTDRAWSURFACE7 target, plat::LPDIRECTDRAWSURFACE7 source, const plat::RECT& from,
+                std::int32_t atX, std::int32_t atY) const;
   // The rectangle test, then the pixel of source under the point: pure green is a miss, a failed read a hit.
   bool PixelHitTest(plat::LPDIRECTDRAWSURFACE7 source, std::int32_t px, std::int32_t py);
   bool InRectangle(std::int32_t px, std::int32_t py) const {
