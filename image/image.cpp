@@ -1,6 +1,7 @@
 #include "image/image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -384,6 +385,52 @@ void TImage::DeleteSelection() {
   std::free(selection);
   selection = nullptr;
   info.selectionBox = {header.biWidth, 0, 0, header.biHeight};
+}
+
+void TImage::ConvertBitFields(const std::uint8_t* source, std::uint32_t redMask, std::uint32_t greenMask,
+                              std::uint32_t blueMask, std::int32_t bits) {
+  if (block == nullptr || source == nullptr || header.biBitCount != 24 || (bits != 16 && bits != 32)) return;
+  const std::int64_t width = header.biWidth;
+  const std::int64_t sourceStride = bits == 16 ? (width + 1) / 2 * 4 : width * 4;
+  const int nr = std::popcount(redMask), ng = std::popcount(greenMask), nb = std::popcount(blueMask);
+  // Shift counts wrap as the processor's shifts do, so odd masks give odd colours rather than undefined ones. The
+  // blue shift takes the red mask's width: for 5-5-5 and 5-6-5 both are 5.
+  const unsigned blueShift = static_cast<unsigned>(8 - nr) & 31;
+  const unsigned greenShift = static_cast<unsigned>(nr + ng - 8) & 31;
+  const unsigned redShift = static_cast<unsigned>(nr + ng + nb - 8) & 31;
+  for (std::int64_t y = header.biHeight - 1; y >= 0; --y) {
+    const std::uint8_t* in = source + y * sourceStride;
+    std::uint8_t* out = info.bits + y * info.stride;
+    for (std::int64_t x = width - 1; x >= 0; --x) {
+      std::uint8_t blue, green, red;
+      if (bits == 16) {
+        const std::uint32_t v = in[2 * x] | static_cast<std::uint32_t>(in[2 * x + 1]) << 8;
+        blue = static_cast<std::uint8_t>(((v & 0xFF) & blueMask) << blueShift);
+        green = static_cast<std::uint8_t>((v & greenMask) >> greenShift);
+        red = static_cast<std::uint8_t>((v & redMask) >> redShift);
+      } else {
+        blue = in[4 * x];
+        green = in[4 * x + 1];
+        red = in[4 * x + 2];
+      }
+      out[3 * x] = blue;
+      out[3 * x + 1] = green;
+      out[3 * x + 2] = red;
+    }
+  }
+}
+
+void TImage::Expand2To4(std::uint8_t* row) const {
+  const std::int32_t width = header.biWidth;
+  if (row == nullptr || width <= 0) return;
+  const auto pixel = [row](std::int32_t n) { return (row[n / 4] >> (6 - 2 * (n % 4))) & 3; };
+  // Output byte k is read only by pairs above k, which are done by the time it is written.
+  for (std::int32_t k = (width - 1) / 2; k >= 0; --k) {
+    const std::int32_t n = 2 * k;
+    const int high = pixel(n);
+    const int low = n + 1 < width ? pixel(n + 1) : 0;
+    row[k] = static_cast<std::uint8_t>(high << 4 | low);
+  }
 }
 
 void TImage::SetErrorText(const char* text) {

@@ -110,6 +110,15 @@ class TImage {
   bool MirrorAlpha();
   void DeleteSelection();
 
+  // 16- or 32-bit pixel rows (bottom-up, source rows of ((width + 1) / 2) x 4 or width x 4 bytes) into this 24-bit
+  // picture's rows. Works from the last pixel back, so 16-bit rows read into this image's own rows convert in place.
+  // Without a 24-bit block, or for other bit counts, nothing happens.
+  void ConvertBitFields(const std::uint8_t* source, std::uint32_t redMask, std::uint32_t greenMask,
+                        std::uint32_t blueMask, std::int32_t bits);
+  // A row of 2-bit pixels (width of them, most significant first) turned in place into 4-bit pixels, high nibble
+  // first. The row must have room for the 4-bit form.
+  void Expand2To4(std::uint8_t* row) const;
+
   // Opens path ("rb"); false when it cannot be opened, the error text then unchanged.
   bool LoadFile(const char* path, std::int32_t typeId);
   // Reads from the caller's file, which stays open.

@@ -2,7 +2,14 @@
 #include <cstring>
 
 #include "image/image.h"
+#include "image/image_bmp.h"
+#include "image/image_gif.h"
+#include "image/image_ico.h"
 #include "image/image_jpeg.h"
+#include "image/image_pcx.h"
+#include "image/image_png.h"
+#include "image/image_tga.h"
+#include "image/image_tiff.h"
 #include "image/image_stream.h"
 #include "platform/files.h"
 
@@ -25,16 +32,16 @@ bool RunReader(TImage& target, TImageStream& stream, std::int32_t typeId) {
   return true;
 }
 
-// Indexed by type id. The readers of the other formats join here; until then their ids fail like unknown ones.
+// Indexed by type id; the GIF, ICO and TIFF readers also get the frame, icon or page wanted.
 constexpr ReaderRun kReaders[] = {
-    nullptr,                         // IMAGE_TYPE_BMP
-    nullptr,                         // IMAGE_TYPE_GIF (passes the frame wanted)
+    &RunReader<TImageBmp, false>,    // IMAGE_TYPE_BMP
+    &RunReader<TImageGif, true>,     // IMAGE_TYPE_GIF
     &RunReader<TImageJpeg, false>,   // IMAGE_TYPE_JPEG
-    nullptr,                         // IMAGE_TYPE_PNG
-    nullptr,                         // IMAGE_TYPE_ICO (passes the frame wanted)
-    nullptr,                         // IMAGE_TYPE_TIFF (passes the frame wanted)
-    nullptr,                         // IMAGE_TYPE_TGA
-    nullptr,                         // IMAGE_TYPE_PCX
+    &RunReader<TImagePng, false>,    // IMAGE_TYPE_PNG
+    &RunReader<TImageIco, true>,     // IMAGE_TYPE_ICO
+    &RunReader<TImageTiff, true>,    // IMAGE_TYPE_TIFF
+    &RunReader<TImageTga, false>,    // IMAGE_TYPE_TGA
+    &RunReader<TImagePcx, false>,    // IMAGE_TYPE_PCX
 };
 
 }  // namespace

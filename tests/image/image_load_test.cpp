@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -30,9 +31,7 @@ TEST_F(ImageLoadTest, JpegTypeIdReadsTheFileAndTheReaderSetsTheTypeId) {
 }
 
 TEST_F(ImageLoadTest, TypeIdsWithoutAReaderFailAndLeaveThePicture) {
-  // Unknown ids, and the formats whose readers are not in the library yet.
-  const std::int32_t typeIds[] = {-1, 8, 1000, IMAGE_TYPE_BMP, IMAGE_TYPE_GIF, IMAGE_TYPE_PNG, IMAGE_TYPE_ICO,
-                                  IMAGE_TYPE_TIFF, IMAGE_TYPE_TGA, IMAGE_TYPE_PCX};
+  const std::int32_t typeIds[] = {-1, 8, 1000, INT32_MIN, INT32_MAX};
   for (const std::int32_t typeId : typeIds) {
     SCOPED_TRACE(typeId);
     TImage image(IMAGE_TYPE_BMP);
