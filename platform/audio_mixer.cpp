@@ -10,6 +10,7 @@
 #include "platform/audio_mixer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -675,7 +676,17 @@ void Mixer::MixVoice(Voice& v, std::size_t frames) {
   MixSpans(v, kernels_.spans[wide][stereo], edge, left_.data(), right_.data(), frames, gainLeft, gainRight);
 }
 
+namespace {
+std::atomic<DWORD> gMasterVolume{0xFFFFFFFFu};
+}  // namespace
+
+void SetMasterVolume(DWORD packed) { gMasterVolume = packed; }
+DWORD MasterVolume() { return gMasterVolume; }
+
 void Mixer::Mix(std::int16_t* out, std::size_t frames) {
+  const DWORD master = gMasterVolume;
+  const float masterLeft = static_cast<float>(master & 0xFFFFu) / 65535.0f;
+  const float masterRight = static_cast<float>(master >> 16) / 65535.0f;
   std::lock_guard lock(mutex_);
   while (frames > 0) {
     const std::size_t n = std::min(frames, kChunkFrames);
@@ -688,6 +699,12 @@ void Mixer::Mix(std::int16_t* out, std::size_t frames) {
         ++i;
       } else {
         Remove(v);  // the last voice moves into slot i and is mixed next
+      }
+    }
+    if (master != 0xFFFFFFFFu) {
+      for (std::size_t i = 0; i < n; ++i) {
+        left_[i] *= masterLeft;
+        right_[i] *= masterRight;
       }
     }
     kernels_.saturate(left_.data(), right_.data(), n, out);

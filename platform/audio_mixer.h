@@ -119,6 +119,11 @@ class Mixer {
   std::vector<float> left_, right_;
 };
 
+// The output's master volume (the wave-out volume): left channel in the low word, right in the high, 0xFFFF full,
+// linear. Kept for the whole process, whatever devices come and go; Mix scales its sums by it.
+void SetMasterVolume(DWORD packed);
+DWORD MasterVolume();
+
 // Gain of an attenuation in hundredths of a decibel (-10000 and below: silence).
 float Gain(LONG hundredthsDb);
 // Left and right gains of a volume and a pan.
