@@ -20,6 +20,10 @@ extern plat::IDirectSound3DListener* gEffectsListener;
 
 struct TVector3 {
   float x = 0.0f, y = 0.0f, z = 0.0f;
+
+  static TVector3 Minus(const TVector3& a, const TVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+  // Exact equality of all three components.
+  static bool Equals(const TVector3& a, const TVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 };
 
 // One loaded sample: its id, the description every play creates a buffer from, and the data in the mapped view.
