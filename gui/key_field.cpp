@@ -26,9 +26,8 @@ constexpr NamedKey kNamedKeys[] = {
     {219, "Key ["},     {220, "Key |"},      {221, "Key ]"},      {222, "Key '"},
 };
 
-}  // namespace
-
-const char* KeyFieldName(std::uint16_t code, char (&buffer)[12]) {
+// At most 11 characters, so a name always fits the field's 12 bytes.
+const char* KeyName(std::uint16_t code, char (&buffer)[12]) {
   for (const NamedKey& k : kNamedKeys)
     if (k.code == code) return k.name;
   if (code >= VK_NUMPAD0 && code <= VK_NUMPAD9)
@@ -42,6 +41,8 @@ const char* KeyFieldName(std::uint16_t code, char (&buffer)[12]) {
   return buffer;
 }
 
+}  // namespace
+
 T3dKeyField::T3dKeyField(LPDIRECTDRAW7 display, std::int32_t atX, std::int32_t atY, const char* controlName,
                          std::int32_t fontIndex, std::uint16_t code, T3dCallback changed)
     : T3dEdit(display, atX, atY, 12, controlName, nullptr, fontIndex, changed) {
@@ -51,7 +52,7 @@ T3dKeyField::T3dKeyField(LPDIRECTDRAW7 display, std::int32_t atX, std::int32_t a
 void T3dKeyField::UpdateKeyName() {
   char buffer[12];
   // The edit box copies the name into the buffer it owns.
-  SetText(KeyFieldName(key, buffer));
+  SetText(KeyName(key, buffer));
 }
 
 void T3dKeyField::SetKey(std::uint16_t code) {

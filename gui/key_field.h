@@ -26,7 +26,8 @@ class T3dKeyField : public T3dEdit {
   // The left three fifths of the rectangle.
   bool HitTest(std::int32_t x, std::int32_t y) override;
 
-  // Puts the name of key into the field's text.
+  // Puts the name of key into the field's text: "Enter", "Arrow Left", "Numpad 7", "F12", "Key A" ..., "None" for
+  // a code without a name.
   virtual void UpdateKeyName();
   virtual std::uint16_t GetKey() { return key; }
   // Changes the binding without calling onChange.
@@ -34,7 +35,3 @@ class T3dKeyField : public T3dEdit {
 
   std::uint16_t key = 0;  // virtual-key code of the binding
 };
-
-// The name a key field shows for a virtual-key code: "Enter", "Arrow Left", "Numpad 7", "F12", "Key A" ... and
-// "None" for a code without a name. At most 11 characters.
-const char* KeyFieldName(std::uint16_t code, char (&buffer)[12]);

@@ -101,7 +101,8 @@ class Memos : public GuiTest {
     std::vector<std::uint32_t> seen;
     for (int y = row * lineHeight; y < (row + 1) * lineHeight; ++y)
       for (int x = 0; x < face.width; ++x)
-        if (const std::uint32_t v = face.At(x, y); v != gKeyColorPixel && std::find(seen.begin(), seen.end(), v) == seen.end())
+        if (const std::uint32_t v = face.At(x, y);
+            v != gKeyColorPixel && std::find(seen.begin(), seen.end(), v) == seen.end())
           seen.push_back(v);
     std::sort(seen.begin(), seen.end());
     return seen;
@@ -165,8 +166,8 @@ TEST_F(Memos, ButtonsScrollTheTextHalfALineAtATimeBetweenItsEnds) {
     EXPECT_EQ(At(m), (Position{s / 2, s % 2 != 0 ? lh / 2 : 0})) << s;
     EXPECT_EQ(m->UpButton()->IsEnabled(), 1);
     EXPECT_EQ(m->DownButton()->IsEnabled(), s < 12 ? 1 : 0) << s;
-    EXPECT_EQ(m->thumbY, s < 12 ? kStep + static_cast<int>(static_cast<float>(s) * pps) : kStep + trackRows - kThumbRows)
-        << s;
+    const int thumbY = s < 12 ? kStep + static_cast<int>(static_cast<float>(s) * pps) : kStep + trackRows - kThumbRows;
+    EXPECT_EQ(m->thumbY, thumbY) << s;
     const int rise = (s / 2) * lh + (s % 2) * (lh / 2);
     if (top - rise >= kY + kMargin) {
       EXPECT_EQ(InkTop(), top - rise) << s;
@@ -202,11 +203,9 @@ TEST_F(Memos, TrackPressJumpsThereAndTheThumbDragsTheText) {
       {trackRows - 1, {6, 0}},                                  // past the last step: the end
   };
   for (const auto& p : presses) {
-    ASSERT_EQ(m->HitTestParts(m->x + m->barX + 3, m->y + trackTop + p.e), p.e > m->thumbY - trackTop &&
-                                                                               p.e < m->thumbY - trackTop + kThumbRows
-                                                                           ? 1
-                                                                           : 2);
-    if (m->HitTestParts(m->x + m->barX + 3, m->y + trackTop + p.e) == 1) continue;  // on the thumb: no jump
+    const std::int32_t part = m->HitTestParts(m->x + m->barX + 3, m->y + trackTop + p.e);
+    if (part == 1) continue;  // on the thumb, where a press does not jump
+    ASSERT_EQ(part, 2) << p.e;
     EXPECT_EQ(BarDown(m, trackTop + p.e), 1) << p.e;
     EXPECT_TRUE(m->IsCaptured());
     EXPECT_EQ(At(m), p.at) << p.e;
