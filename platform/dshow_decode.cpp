@@ -2,7 +2,6 @@
 // size, and the Ogg decoding reads from memory and stops at the first error, a second logical bitstream or the
 // length limit.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
@@ -121,22 +120,12 @@ std::size_t ReadMemory(void* ptr, std::size_t size, std::size_t count, void* sou
   s.pos += items * size;
   return items;
 }
-int SeekMemory(void* source, ogg_int64_t offset, int whence) {
-  auto& s = *static_cast<MemoryStream*>(source);
-  const auto size = static_cast<ogg_int64_t>(s.bytes.size());
-  ogg_int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s.pos);
-  if (whence == SEEK_END) base = size;
-  if (offset < -base || offset > size - base) return -1;
-  s.pos = static_cast<std::size_t>(base + offset);
-  return 0;
-}
-long TellMemory(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->pos); }
-
 DecodeResult DecodeOgg(std::span<const std::uint8_t> bytes, std::size_t maxPcmBytes, DecodedSound& out) {
   MemoryStream stream{bytes};
   OggVorbis_File file;
-  const ov_callbacks callbacks = {ReadMemory, SeekMemory, nullptr, TellMemory};
+  // Read as a stream without seeking: decoding goes from the first link on, and vorbisfile's scan of a seekable
+  // file for its links (which leaks on some damaged chains) is never run.
+  const ov_callbacks callbacks = {ReadMemory, nullptr, nullptr, nullptr};
   const int opened = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks);
   if (opened != 0) return opened == OV_ENOTVORBIS ? DecodeResult::Unsupported : DecodeResult::Invalid;
 
@@ -145,9 +134,6 @@ DecodeResult DecodeOgg(std::span<const std::uint8_t> bytes, std::size_t maxPcmBy
   if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate < kMinRate ||
       info->rate > kMaxRate) {
     result = DecodeResult::Unsupported;
-  } else if (ov_pcm_seek(&file, 0) != 0) {
-    // Opening a chained stream leaves the decoder in its last link: decoding starts from a seek to the start.
-    result = DecodeResult::Invalid;
   } else {
     const auto channels = static_cast<WORD>(info->channels);
     const auto rate = static_cast<DWORD>(info->rate);
