@@ -657,8 +657,9 @@ void Mixer::Remove(Voice& voice) {
 }
 
 void Mixer::MixVoice(Voice& v, std::size_t frames) {
-  float gainLeft = v.gainLeft;
-  float gainRight = v.gainRight;
+  // The master volume scales the sum; scaling each voice's gains instead costs no pass of its own.
+  float gainLeft = v.gainLeft * masterLeft_;
+  float gainRight = v.gainRight * masterRight_;
   if (v.listener != nullptr && v.params3d != nullptr) {
     float left, right;
     Spatial(*v.listener, *v.params3d, left, right);
@@ -685,9 +686,9 @@ DWORD MasterVolume() { return gMasterVolume; }
 
 void Mixer::Mix(std::int16_t* out, std::size_t frames) {
   const DWORD master = gMasterVolume;
-  const float masterLeft = static_cast<float>(master & 0xFFFFu) / 65535.0f;
-  const float masterRight = static_cast<float>(master >> 16) / 65535.0f;
   std::lock_guard lock(mutex_);
+  masterLeft_ = static_cast<float>(master & 0xFFFFu) / 65535.0f;
+  masterRight_ = static_cast<float>(master >> 16) / 65535.0f;
   while (frames > 0) {
     const std::size_t n = std::min(frames, kChunkFrames);
     std::fill(left_.begin(), left_.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
@@ -699,12 +700,6 @@ void Mixer::Mix(std::int16_t* out, std::size_t frames) {
         ++i;
       } else {
         Remove(v);  // the last voice moves into slot i and is mixed next
-      }
-    }
-    if (master != 0xFFFFFFFFu) {
-      for (std::size_t i = 0; i < n; ++i) {
-        left_[i] *= masterLeft;
-        right_[i] *= masterRight;
       }
     }
     kernels_.saturate(left_.data(), right_.data(), n, out);

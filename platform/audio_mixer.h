@@ -117,10 +117,13 @@ class Mixer {
   std::size_t count_ = 0;
   // Planar accumulators of one chunk, allocated once.
   std::vector<float> left_, right_;
+  // The master volume's gains, read once a Mix call.
+  float masterLeft_ = 1.0f, masterRight_ = 1.0f;
 };
 
 // The output's master volume (the wave-out volume): left channel in the low word, right in the high, 0xFFFF full,
-// linear. Kept for the whole process, whatever devices come and go; Mix scales its sums by it.
+// linear. Kept for the whole process, whatever devices come and go; Mix scales its sums by it (through each
+// voice's gains).
 void SetMasterVolume(DWORD packed);
 DWORD MasterVolume();
 
