@@ -19,8 +19,6 @@ class TSoundEffects3D : public TSoundEffects {
   // (nothing of the game moves, so it is never heard).
   static constexpr float kDopplerFactor = plat::DS3D_DEFAULTDOPPLERFACTOR;
   static constexpr float kRolloffFactor = 0.1f;
-  static constexpr float kMinDistance = 500.0f;
-  static constexpr float kMaxDistance = 5000.0f;
 
   // The listener at (x, y, z), not moved yet, with its front and top vectors; the Doppler and rolloff factors are
   // set when the effects device and its listener exist.
@@ -35,7 +33,7 @@ class TSoundEffects3D : public TSoundEffects {
   // The factor and a rolloff factor of 0.1, applied at once.
   void SetDopplerFactor(float factor);
   // As TSoundEffects::Play, with the voice at position (minimum distance 500, maximum 5000); -1 also without the
-  // listener or when the buffer has no 3D side (a stereo sample).
+  // listener, and for a stereo sample (3D buffers are mono).
   std::int32_t Play3D(std::int32_t sample, const TVector3& position, std::int32_t loop);
   std::int32_t Play3DByName(const char* id, const TVector3& position, std::int32_t loop);
 
