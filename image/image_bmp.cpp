@@ -46,8 +46,10 @@ bool TImageBmp::ReadInfoHeader(TImageStream& stream, plat::BITMAPINFOHEADER& h, 
     h.biClrImportant = Le32(raw + 36);
   }
   if (h.biSizeImage == 0) {
+    // Only stored, in 32 bits: the product of a file's absurd sizes wraps rather than overflowing.
     const std::int64_t stride = (std::int64_t{h.biBitCount} * h.biWidth + 31) / 32 * 4;
-    h.biSizeImage = static_cast<plat::DWORD>(stride * h.biHeight);
+    h.biSizeImage = static_cast<plat::DWORD>(static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(
+                                                 static_cast<std::int64_t>(h.biHeight)));
   }
   if (h.biClrUsed == 0 && h.biBitCount <= 8) h.biClrUsed = 1u << h.biBitCount;
   return true;

@@ -2,10 +2,13 @@
 // none, bit fields, RLE8 and RLE4 streams, and the failures with their texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "image/image.h"
+#include "image/image_bmp.h"
+#include "image/image_stream.h"
 #include "tests/image/reader_test_support.h"
 #include "tests/platform/gdi_test_support.h"
 
@@ -174,7 +177,7 @@ TEST(BmpReader, RunLengthStreamsDrawFromTheBottomRowUp) {
        {{9, 8, 7, -1, -1}, {-1, -1, -1, -1, 6}, {-1, -1, -1, -1, -1}}},
       {"RLE8 pixels past the row are dropped", 8, plat::BI_RLE8, 3, 2, {5, 4, 0, 0, 1, 2, 0, 1}, {{4, 4, 4}, {2, -1, -1}}},
       {"RLE4 runs start at their high nibble", 4, plat::BI_RLE4, 8, 2,
-       {3, 0x12, 0, 3, 0x34, 0x50, 2, 0x67, 0, 0, 0, 2, 1, 0, 0, 3, 0xAB, 0xC0, 0, 1},
+       {3, 0x12, 2, 0x34, 0, 3, 0x56, 0x70, 0, 0, 0, 2, 1, 0, 0, 3, 0xAB, 0xC0, 0, 1},
        {{1, 2, 1, 3, 4, 5, 6, 7}, {-1, 10, 11, 12, -1, -1, -1, -1}}},
       {"RLE4 delta by an odd number of pixels", 4, plat::BI_RLE4, 6, 1, {0, 2, 3, 0, 2, 0x99}, {{-1, -1, -1, 9, 9, -1}}},
       {"stream without an end", 8, plat::BI_RLE8, 3, 1, {2, 4, 0}, {{4, 4, -1}}},
@@ -198,6 +201,49 @@ TEST(BmpReader, RunLengthStreamsDrawFromTheBottomRowUp) {
   }
 }
 
+TEST(BmpReader, InfoHeaderIsWidenedAndItsEmptyFieldsWorkedOut) {
+  struct Case {
+    const char* name;
+    std::uint32_t infoSize;
+    int bits, width, height;
+    std::uint32_t imageSize, colours;
+    std::int32_t streamAfter;
+  };
+  const Case cases[] = {
+      {"Windows, 8 bits", 40, 8, 5, 3, 24, 256, 40},
+      {"Windows, 24 bits", 40, 24, 5, 3, 48, 0, 40},
+      {"OS/2, 4 bits", 12, 4, 9, 2, 16, 16, 12},
+      {"OS/2, 1 bit", 12, 1, 33, 1, 8, 2, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpSpec s = Spec(c.bits, c.width, c.height);
+    s.infoSize = c.infoSize;
+    std::string bytes = Bytes(gdi_test::WriteBmp(s)).substr(14);
+    if (c.infoSize == 40) std::fill(bytes.begin() + 20, bytes.begin() + 24, '\0');  // no image size given
+    bytes.resize(std::max<std::size_t>(bytes.size(), 40), '\0');
+    TImageStream stream(STREAM_MEMORY);
+    stream.Write(bytes.data(), 1, bytes.size());
+    stream.Seek(0, 0);
+    plat::BITMAPINFOHEADER h;
+    bool os2 = false;
+    ASSERT_TRUE(TImageBmp::ReadInfoHeader(stream, h, &os2));
+    EXPECT_EQ(os2, c.infoSize == 12);
+    EXPECT_EQ(h.biSize, 40u);
+    EXPECT_EQ(h.biWidth, c.width);
+    EXPECT_EQ(h.biHeight, c.height);
+    EXPECT_EQ(h.biBitCount, c.bits);
+    EXPECT_EQ(h.biSizeImage, c.imageSize);
+    EXPECT_EQ(h.biClrUsed, c.colours);
+    EXPECT_EQ(stream.Tell(), c.streamAfter);
+  }
+  TImageStream shortStream(STREAM_MEMORY);
+  shortStream.Write("\x0C\0\0\0", 1, 4);
+  shortStream.Seek(0, 0);
+  plat::BITMAPINFOHEADER h;
+  EXPECT_FALSE(TImageBmp::ReadInfoHeader(shortStream, h));
+}
+
 TEST(BmpReader, BadFilesFailWithTheirTexts) {
   const auto file = [](BmpSpec s) { return Bytes(gdi_test::WriteBmp(s)); };
   BmpSpec topDown = Spec(24, 3, 2);
@@ -207,6 +253,14 @@ TEST(BmpReader, BadFilesFailWithTheirTexts) {
     std::string b = file(wide);
     b[18] = 0x20;  // 20000 pixels
     b[19] = 0x4E;
+    return b;
+  }();
+  // Sizes no picture can have, with the image size left for the reader to work out.
+  const std::string absurd = [&] {
+    std::string b = file(Spec(24, 3, 2));
+    for (int i : {18, 19, 20, 22, 23, 24, 28, 29}) b[static_cast<std::size_t>(i)] = '\xFF';
+    b[21] = b[25] = '\x7F';
+    for (int i = 34; i < 38; ++i) b[static_cast<std::size_t>(i)] = '\0';
     return b;
   }();
   BmpSpec rle24 = Spec(24, 3, 2), rgb32 = Spec(24, 3, 2), odd8 = Spec(8, 3, 2);
@@ -225,6 +279,7 @@ TEST(BmpReader, BadFilesFailWithTheirTexts) {
       {"info header cut short", file(Spec(24, 3, 2)).substr(0, 40), "Error reading BMP info"},
       {"top-down rows", file(topDown), "Can't allocate memory"},
       {"too wide to hold", wideBytes, "Can't allocate memory"},
+      {"sizes beyond any picture", absurd, "Can't allocate memory"},
       {"paletted with compression 4", file(odd8), "compression type not supported"},
       {"24 bits run-length", file(rle24), "unknown compression"},
       {"32 bits without bit fields", file(rgb32), "unknown compression"},

@@ -1,0 +1,3 @@
+# The ICO reader, fed any bytes; the corpus holds small files written by fuzz_image_reader_seeds.
+qb_add_fuzzer(ico SOURCES image_reader_fuzz.cpp DEPS qb_image TIFF::TIFF)
+target_compile_definitions(fuzz_ico PRIVATE QB_FUZZ_IMAGE_TYPE=IMAGE_TYPE_ICO)

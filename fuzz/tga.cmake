@@ -1,0 +1,3 @@
+# The TGA reader, fed any bytes; the corpus holds small files written by fuzz_image_reader_seeds.
+qb_add_fuzzer(tga SOURCES image_reader_fuzz.cpp DEPS qb_image TIFF::TIFF)
+target_compile_definitions(fuzz_tga PRIVATE QB_FUZZ_IMAGE_TYPE=IMAGE_TYPE_TGA)
