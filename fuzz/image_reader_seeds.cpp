@@ -151,7 +151,8 @@ void Bmp(qbfuzz::SeedWriter& seeds) {
     s.width = 7;
     s.height = 5;
     for (int i = 0; i < 35; ++i)
-      s.values.push_back(bits <= 8 ? static_cast<std::uint32_t>(i % (1 << bits)) : 0x00102030u * static_cast<std::uint32_t>(i));
+      s.values.push_back(bits <= 8 ? static_cast<std::uint32_t>(i % (1 << bits))
+                                   : 0x00102030u * static_cast<std::uint32_t>(i));
     if (bits <= 8)
       for (int i = 0; i < (1 << bits); ++i) s.palette.push_back({std::uint8_t(i), std::uint8_t(3 * i), 40, 0});
     return s;
@@ -266,7 +267,8 @@ void Tiff(qbfuzz::SeedWriter& seeds) {
     if (samples == 4) p.extraSamples = {EXTRASAMPLE_ASSOCALPHA};
     return p;
   };
-  const std::string grey = qbtest::WriteTiff({page(1, 8, PHOTOMETRIC_MINISBLACK, 0), page(1, 1, PHOTOMETRIC_MINISWHITE, 6)});
+  const std::string grey =
+      qbtest::WriteTiff({page(1, 8, PHOTOMETRIC_MINISBLACK, 0), page(1, 1, PHOTOMETRIC_MINISWHITE, 6)});
   seeds.Save("tiff/two_pages.tif", grey);
   seeds.Save("tiff/palette.tif", qbtest::WriteTiff({page(1, 4, PHOTOMETRIC_PALETTE, 3)}));
   seeds.Save("tiff/grey_16.tif", qbtest::WriteTiff({page(1, 16, PHOTOMETRIC_MINISBLACK, 8)}));

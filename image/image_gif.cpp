@@ -178,7 +178,8 @@ std::int32_t TImageGif::PutRow(TGifRowWriter& writer, std::uint8_t* row, std::in
   // frame that is not interlaced, rather than being painted over rows already decoded.
   if (pass_ >= 4) return -1;
   const std::int32_t target = height - 1 - interlaceRow_;
-  if (target >= 0 && target < height) std::memcpy(info.bits + static_cast<std::size_t>(target) * info.stride, row, copy);
+  if (target >= 0 && target < height)
+    std::memcpy(info.bits + static_cast<std::size_t>(target) * info.stride, row, copy);
   interlaceRow_ += interlaceStep_;
   while (interlaceRow_ >= frameHeight_ && pass_ < 4) {
     static constexpr std::int32_t kStart[] = {4, 2, 1};
@@ -275,7 +276,8 @@ void TImageGif::Composite(TImage& canvas, const TImage& frame, std::int32_t left
   // A frame without a transparent index paints all of its pixels.
   const std::int32_t transparent = frame.info.transparentIndex == -1 ? -1 : frame.info.transparentIndex & 0xFF;
   // Only the part of the frame that lies on the canvas is visited (both offsets are 16-bit, never negative).
-  const auto rows = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{canvasHeight} - top, 0, frameHeight));
+  const auto rows =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{canvasHeight} - top, 0, frameHeight));
   const auto columns =
       static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{canvasWidth} - left, 0, frameWidth));
   for (std::int32_t r = 0; r < rows; ++r) {

@@ -4,7 +4,7 @@
 //
 // The game reads frame 0 of pictures whose name says ".GIF"; frameWanted, the frame count and the painting of frames
 // over each other serve other callers. The loader makes one of these for a single Decode; the object carries about
-// 30 KB of decoder tables and buffers. Files that are not GIF files, and frames the file does not hold, are refused
+// 34 KB of decoder tables and buffers. Files that are not GIF files, and frames the file does not hold, are refused
 // without an error text.
 #pragma once
 

@@ -29,7 +29,8 @@ TEST_F(PictureReaders, GifTgaAndPcxPicturesInAPackLoadThroughTheirReaders) {
       indices.push_back(static_cast<std::uint8_t>((x * 3 + y) % 16));
       picture.At(x, y) = colours[indices.back()];
     }
-  for (std::uint32_t c : colours) table.insert(table.end(), {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
+  for (std::uint32_t c : colours)
+    table.insert(table.end(), {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
 
   qbtest::GifFile gif;
   gif.screenWidth = width;

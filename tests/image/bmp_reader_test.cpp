@@ -24,7 +24,8 @@ std::string Bytes(const std::vector<std::uint8_t>& v) { return {v.begin(), v.end
 std::vector<plat::RGBQUAD> Palette(int n) {
   std::vector<plat::RGBQUAD> p;
   for (int i = 0; i < n; ++i)
-    p.push_back({static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i), 0});
+    p.push_back(
+        {static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i), 0});
   return p;
 }
 
@@ -142,7 +143,8 @@ TEST(BmpReader, BitFieldPixelsBecomeTwentyFourBitColours) {
       EXPECT_EQ(image.header.biBitCount, 24);
       for (int y = 0; y < 3; ++y)
         for (int x = 0; x < width; ++x)
-          ASSERT_EQ(ColourAt(image, x, y), c.colour(s.values[static_cast<std::size_t>(y) * width + x])) << x << "," << y;
+          ASSERT_EQ(ColourAt(image, x, y), c.colour(s.values[static_cast<std::size_t>(y) * width + x]))
+              << x << "," << y;
     }
   }
   // The values named for the two layouts.
@@ -171,15 +173,18 @@ TEST(BmpReader, RunLengthStreamsDrawFromTheBottomRowUp) {
   };
   const Case cases[] = {
       {"RLE8 runs and end of line", 8, plat::BI_RLE8, 4, 2, {3, 5, 0, 0, 2, 7, 0, 1}, {{5, 5, 5, -1}, {7, 7, -1, -1}}},
-      {"RLE8 literal with its pad byte, and a delta",
-       8, plat::BI_RLE8, 5, 3,
+      {"RLE8 literal with its pad byte, and a delta", 8, plat::BI_RLE8, 5, 3,
        {0, 3, 9, 8, 7, 0, 0, 2, 1, 1, 1, 6, 0, 1},
        {{9, 8, 7, -1, -1}, {-1, -1, -1, -1, 6}, {-1, -1, -1, -1, -1}}},
-      {"RLE8 pixels past the row are dropped", 8, plat::BI_RLE8, 3, 2, {5, 4, 0, 0, 1, 2, 0, 1}, {{4, 4, 4}, {2, -1, -1}}},
+      {"RLE8 pixels past the row are dropped", 8, plat::BI_RLE8, 3, 2,
+       {5, 4, 0, 0, 1, 2, 0, 1},
+       {{4, 4, 4}, {2, -1, -1}}},
       {"RLE4 runs start at their high nibble", 4, plat::BI_RLE4, 8, 2,
        {3, 0x12, 2, 0x34, 0, 3, 0x56, 0x70, 0, 0, 0, 2, 1, 0, 0, 3, 0xAB, 0xC0, 0, 1},
        {{1, 2, 1, 3, 4, 5, 6, 7}, {-1, 10, 11, 12, -1, -1, -1, -1}}},
-      {"RLE4 delta by an odd number of pixels", 4, plat::BI_RLE4, 6, 1, {0, 2, 3, 0, 2, 0x99}, {{-1, -1, -1, 9, 9, -1}}},
+      {"RLE4 delta by an odd number of pixels", 4, plat::BI_RLE4, 6, 1,
+       {0, 2, 3, 0, 2, 0x99},
+       {{-1, -1, -1, 9, 9, -1}}},
       {"stream without an end", 8, plat::BI_RLE8, 3, 1, {2, 4, 0}, {{4, 4, -1}}},
   };
   for (const Case& c : cases) {

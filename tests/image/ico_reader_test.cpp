@@ -24,7 +24,8 @@ IcoImage Icon(int size, int colourCount, int bits) {
   icon.bits = bits;
   for (int i = 0; i < (1 << bits); ++i)
     icon.palette.insert(icon.palette.end(), {std::uint8_t(i), std::uint8_t(2 * i), std::uint8_t(255 - i), 0});
-  for (int i = 0; i < size * size; ++i) icon.indices.push_back(static_cast<std::uint8_t>((i * 3 + i / size) % (1 << bits)));
+  for (int i = 0; i < size * size; ++i)
+    icon.indices.push_back(static_cast<std::uint8_t>((i * 3 + i / size) % (1 << bits)));
   return icon;
 }
 

@@ -24,7 +24,9 @@ inline void PutLe32(std::string& out, std::uint32_t v) {
   PutLe16(out, v >> 16);
 }
 
-inline void PutBytes(std::string& out, const std::vector<std::uint8_t>& bytes) { out.append(bytes.begin(), bytes.end()); }
+inline void PutBytes(std::string& out, const std::vector<std::uint8_t>& bytes) {
+  out.append(bytes.begin(), bytes.end());
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // GIF
@@ -263,7 +265,8 @@ inline std::vector<std::uint8_t> TgaPixelData(int width, int height, const std::
       }
       int raw = 1;
       while (x + raw < width && raw < 128 &&
-             (x + raw + 1 >= width || row[static_cast<std::size_t>(x + raw)] != row[static_cast<std::size_t>(x + raw + 1)]))
+             (x + raw + 1 >= width ||
+              row[static_cast<std::size_t>(x + raw)] != row[static_cast<std::size_t>(x + raw + 1)]))
         ++raw;
       out.push_back(static_cast<std::uint8_t>(raw - 1));
       for (int k = 0; k < raw; ++k) PutTgaPixel(out, depth, row[static_cast<std::size_t>(x + k)]);
@@ -302,7 +305,8 @@ inline std::string WritePcx(const PcxFile& p) {
   put16(6, p.ymin);
   put16(8, p.xmax);
   put16(10, p.ymax);
-  for (std::size_t i = 0; i < p.headerPalette.size() && i < 48; ++i) out[16 + i] = static_cast<char>(p.headerPalette[i]);
+  for (std::size_t i = 0; i < p.headerPalette.size() && i < 48; ++i)
+    out[16 + i] = static_cast<char>(p.headerPalette[i]);
   out[65] = static_cast<char>(p.planes);
   put16(66, p.bytesPerLine);
   PutBytes(out, p.data);

@@ -70,7 +70,9 @@ PngFile Make(int colourType, int bitDepth, int width, int height, bool interlace
 // Values that differ per pixel and channel; alphas only fully opaque or fully clear, whose composition is exact.
 Sample Pattern(int x, int y, int bitDepth) {
   const unsigned top = (1u << bitDepth) - 1;
-  const auto v = [&](unsigned k) { return static_cast<std::uint16_t>((x * 37u + y * 91u + k * 53u) * 2654435761u % (top + 1)); };
+  const auto v = [&](unsigned k) {
+    return static_cast<std::uint16_t>((x * 37u + y * 91u + k * 53u) * 2654435761u % (top + 1));
+  };
   const std::uint16_t alpha = static_cast<std::uint16_t>((x + y) % 3 == 0 ? 0 : top);
   return {v(0), v(1), v(2), alpha};
 }
@@ -136,7 +138,8 @@ TEST(PngReader, EveryColourTypeBecomesItsImage) {
           ASSERT_EQ(IndexAt(image, x, y), expected) << x << "," << y;
           continue;
         }
-        std::uint32_t r = High(s[0], c.bitDepth), g = grey ? r : High(s[1], c.bitDepth), b = grey ? r : High(s[2], c.bitDepth);
+        std::uint32_t r = High(s[0], c.bitDepth), g = grey ? r : High(s[1], c.bitDepth),
+                      b = grey ? r : High(s[2], c.bitDepth);
         if (clear && !c.alpha) r = g = b = 192;  // composed over the default grey
         ASSERT_EQ(ColourAt(image, x, y), r << 16 | g << 8 | b) << x << "," << y;
         if (c.alpha) {

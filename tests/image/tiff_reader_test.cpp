@@ -87,7 +87,8 @@ TEST(TiffReader, StripPagesGetThePaletteTheirPhotometricSays) {
   for (int c = 0; c < 3; ++c)
     for (int i = 0; i < 256; ++i) narrowMap.push_back(static_cast<std::uint16_t>((i + 40 * c) % 256));
   for (int c = 0; c < 3; ++c)
-    for (int i = 0; i < 16; ++i) wideMap.push_back(static_cast<std::uint16_t>(i == 0 ? 65535 : i == 1 ? 32768 : i * 100 + c));
+    for (int i = 0; i < 16; ++i)
+      wideMap.push_back(static_cast<std::uint16_t>(i == 0 ? 65535 : i == 1 ? 32768 : i * 100 + c));
   struct Case {
     const char* name;
     int bits, photometric;
