@@ -40,7 +40,7 @@ constexpr std::array<TKindFlags, kKindCount> kKindFlags = {{
 
 std::int32_t Toggled(std::int32_t v) { return v == 0 ? 1 : 0; }
 
-// Every change that may give a pass work in the cell is reported to the level whose grid holds it.
+// Every change to a cell's kind, flags or slide is reported to the level whose grid holds it.
 void Report(const TCell& c) { TLevel::ReportCellChange(c); }
 
 // Frames a stone or grenade rolls through.

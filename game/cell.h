@@ -3,8 +3,8 @@
 // The level (level.h) owns the grid; the physics, the enemies, the blasts and the hero change it only through the
 // operations here and the move protocol (TLevel::MoveObject: copy the record into the neighbour, clear the old
 // cell, start the slide). Each operation reports its change to the level that holds the cell, which keeps a record
-// of where its passes have work. The drawing reads the cells and calls the two animation steps that change world
-// state (a sleeper hatching, an explosion running out). Nothing here draws.
+// of where its passes have work and of what its goals count. The drawing reads the cells and calls the two
+// animation steps that change world state (a sleeper hatching, an explosion running out). Nothing here draws.
 #pragma once
 
 #include <array>

@@ -88,9 +88,9 @@ class TLevel {
   void DrawPreview(plat::IDirectDrawSurface7* target);
   void DrawMagnified(plat::IDirectDrawSurface7* target, std::int32_t column, std::int32_t row);
 
-  // The cell operations (TCell::Place, Clear, StartMove, StepMove, AdvanceSleeper) report every change that may
-  // give the passes something to do in a cell to the level whose grid holds it (none: nothing happens). Code that
-  // writes a cell's kind, flags, moving or arrived by hand must report the cell too.
+  // The cell operations (TCell::Place, Clear, StartMove, StepMove, AdvanceSleeper) report every change to a
+  // cell's kind, flags or slide to the level whose grid holds it (none: nothing happens). Code that writes a cell's
+  // kind, flags, moving or arrived by hand must report the cell too.
   static void ReportCellChange(const TCell& cell);
   // The same for this level only; false when the cell is not in its grid.
   bool CellChanged(const TCell& cell) {

@@ -10,8 +10,6 @@ constexpr std::int32_t kTimedChargeFuse = 3000;
 
 bool Flies(std::int32_t kind) { return kind == CELL_PROJECTILE || kind == CELL_SHOT; }
 
-bool Special(std::int32_t kind) { return HasOwnPhysics(kind); }
-
 void PlayLandingSound(const TCell& c) {
   if (c.kind == CELL_STONE) {
     PlayGameEffect(GameEffect::StoneFall);
@@ -78,7 +76,7 @@ void TLevel::UpdatePhysics() {
   for (std::int64_t i = NextActive(w + 1, end, kPhysicsBit); i < end;
        NoteCell(static_cast<std::size_t>(i)), i = NextActive(i + 1, end, kPhysicsBit)) {
     TCell& c = grid[i];
-    const bool special = Special(c.kind);
+    const bool special = HasOwnPhysics(c.kind);
     if ((ActivityOf(c) & kPhysicsBit) == 0) continue;
 
     // 7 to 9 are the only rules for an object that is sliding in: every other one needs it at rest.
