@@ -2,6 +2,7 @@
 // way back, the music that follows, game over with a name for the hall of fame, and the files written at exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <span>
@@ -144,10 +145,15 @@ TEST_F(NewGame, ChooserComesFirstThenTheLevelChoiceStepsThroughLevelsAndPacks) {
   Key(VK_RETURN);  // level 2 is not unlocked yet: no start
   EXPECT_EQ(gScreen, SCREEN_LEVEL_CHOICE);
   Key(VK_NEXT);
-  EXPECT_EQ(gLevelIndex, 2) << "the pack's last level, not beyond";
+  EXPECT_EQ(gLevelIndex, std::min(6, gPackLevelCount - 1)) << "five levels on";
+  while (gLevelIndex < gPackLevelCount - 1) {
+    ASSERT_TRUE(RunUntil(Resting));
+    Key(VK_NEXT);
+  }
+  EXPECT_EQ(gLevelIndex, gPackLevelCount - 1) << "the pack's last level, not beyond";
   ASSERT_TRUE(RunUntil(Resting));
   Key(VK_RIGHT);
-  EXPECT_EQ(gLevelIndex, 2);
+  EXPECT_EQ(gLevelIndex, gPackLevelCount - 1);
   Key(VK_END);  // down to the last unlocked level
   EXPECT_EQ(gLevelIndex, 0);
   EXPECT_EQ(gLevelSlide, 2);
