@@ -1,20 +1,21 @@
 // A shipped level on the play screen for the level tests, driven as a player drives it: the world code of the game
 // (TLevel::PlayFrame with its enemy, hero, slide and physics passes, the drawing's animations and the goal check)
 // runs frame by frame on virtual time, drawing nowhere, while a scripted route holds the arrow keys and presses
-// the weapon keys.
+// the weapon keys. A route names the places to go and the moves to make there; the way between two places is
+// found on the world as it is at each step, so that a route reads like a player's plan of the level.
 #pragma once
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
-#include <utility>
-#include <vector>
-#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/screens.h"
 #include "game/hero.h"
@@ -30,6 +31,8 @@ namespace leveltest {
 constexpr std::uint32_t kFrameMs = 25;  // the frame period at the default game speed
 constexpr int kStuckFrames = 60;        // a held arrow that moves nothing for this long means a wrong route
 constexpr int kSettleFrames = 400;      // after the route, for the last stones and blasts
+constexpr int kLookAround = 5;          // how far from a cell an enemy makes it unsafe to step in
+constexpr int kLongestWait = 4000;      // the most a route waits for enemies to go away
 
 // One level on the play screen, as the level choice's start leaves it: unpaused, the difficulty of its pack, the
 // weapon stock a run starts with there, and the given random sequence.
@@ -76,6 +79,8 @@ class LevelRun {
   //   F1..F5: a weapon key (shot, grenade, mine, TNT, bottle), after the hero has come to a stop
   //   fL fR fU fD: turn to face that way without moving
   //   g<col>,<row>: go there the shortest safe way, step by step on the world as it is then (see NextStep)
+  //   s<col>,<row>[,<cells>]: wait, keys let go, until no enemy is within that many cells of there (kLookAround
+  //     unless given), as a player looks before he steps in
   std::string Play(std::string_view route) {
     if (!built_) return "the level did not build";
     std::istringstream tokens{std::string(route)};
@@ -133,10 +138,14 @@ class LevelRun {
       ReleaseKeys();
       return f.empty() ? Frame() : f;
     }
-    if (c == 'g') {
-      const std::size_t comma = rest.find(',');
-      if (comma == std::string::npos) return "not a route step";
-      return GoTo(std::stoi(rest.substr(0, comma)), std::stoi(rest.substr(comma + 1)));
+    if (c == 'g' || c == 's') {
+      std::vector<std::int32_t> v;
+      std::istringstream numbers(rest);
+      for (std::string part; std::getline(numbers, part, ',');) v.push_back(std::stoi(part));
+      if (v.size() == 2 && c == 'g') return GoTo(v[0], v[1]);
+      if ((v.size() == 2 || v.size() == 3) && c == 's')
+        return WaitUntilClear(v[0], v[1], v.size() == 3 ? v[2] : kLookAround);
+      return "not a route step";
     }
     if (c == 'F' && n >= 1 && n <= 5) {
       if (std::string f = Stop(); !f.empty()) return f;
@@ -157,6 +166,7 @@ class LevelRun {
     return "";
   }
 
+  // Holds the arrow until the hero has set off on that many cells.
   std::string Walk(std::int32_t direction, int cells) {
     const THero& hero = *gLevel->hero;
     ArrowKeyDown(direction);
@@ -184,10 +194,11 @@ class LevelRun {
       return l.cells[static_cast<std::size_t>(r * l.width + c)];
     };
     const auto kind = [&](std::int64_t c, std::int64_t r) { return in(c, r) ? at(c, r).kind : CELL_WALL; };
+    constexpr std::int64_t kDc[4] = {-1, 0, 1, 0}, kDr[4] = {0, -1, 0, 1};
     const auto enemyNear = [&](std::int64_t c, std::int64_t r) {
-      for (std::int64_t dr = -1; dr <= 1; ++dr)
-        for (std::int64_t dc = -1; dc <= 1; ++dc)
-          if (std::abs(dc) + std::abs(dr) <= 1 && in(c + dc, r + dr) && at(c + dc, r + dr).enemy != 0) return true;
+      if (in(c, r) && at(c, r).enemy != 0) return true;
+      for (std::int32_t d = 0; d < 4; ++d)
+        if (in(c + kDc[d], r + kDr[d]) && at(c + kDc[d], r + kDr[d]).enemy != 0) return true;
       return false;
     };
     // The cells enemies can walk to; while the hero is not among them, he does not dig into them.
@@ -198,7 +209,6 @@ class LevelRun {
         zone[i] = 1;
         spread.push_back({static_cast<std::int64_t>(i) % l.width, static_cast<std::int64_t>(i) / l.width});
       }
-    constexpr std::int64_t kDc[4] = {-1, 0, 1, 0}, kDr[4] = {0, -1, 0, 1};
     while (!spread.empty()) {
       const auto [c, r] = spread.front();
       spread.pop_front();
@@ -220,7 +230,12 @@ class LevelRun {
     const auto safe = [&](std::int64_t c, std::int64_t r) {
       if (opensZone(c, r)) return false;
       switch (kind(c, r)) {
-        case CELL_GRASS: case CELL_EMPTY: case CELL_GOLD: case CELL_MINERAL: case CELL_HEART: case CELL_WEAPON_PACK:
+        case CELL_GRASS:
+        case CELL_EMPTY:
+        case CELL_GOLD:
+        case CELL_MINERAL:
+        case CELL_HEART:
+        case CELL_WEAPON_PACK:
           break;
         default:
           return false;
@@ -230,28 +245,47 @@ class LevelRun {
         if (in(c, r - up) && at(c, r - up).falls != 0 && at(c, r - up).moving != 0) return false;
       return true;
     };
-    std::vector<std::int32_t> first(l.cells.size(), -2);
-    std::deque<std::pair<std::int64_t, std::int64_t>> todo = {{hero.col, hero.row}};
-    first[static_cast<std::size_t>(hero.row) * l.width + hero.col] = -1;
-    while (!todo.empty()) {
-      const auto [c, r] = todo.front();
-      todo.pop_front();
-      const std::int32_t via = first[static_cast<std::size_t>(r * l.width + c)];
-      if (c == col && r == row) return via;
-      for (std::int32_t d = 0; d < 4; ++d) {
-        const std::int64_t nc = c + kDc[d], nr = r + kDr[d];
-        if (!in(nc, nr) || first[static_cast<std::size_t>(nr * l.width + nc)] != -2) continue;
-        // A stone, block or bomb in the way is pushed when the cell beyond it is empty.
-        const bool push = kDr[d] == 0 && !opensZone(nc, nr) && enemyNear(nc, nr) == false &&
-                          (kind(nc, nr) == CELL_STONE || kind(nc, nr) == CELL_FALLING_BLOCK || kind(nc, nr) == CELL_BOMB) &&
-                          at(nc, nr).moving == 0 && kind(nc + kDc[d], nr) == CELL_EMPTY;
-        if (!safe(nc, nr) && !push && !(nc == col && nr == row && kind(nc, nr) != CELL_WALL)) continue;
-        if (d == DIR_DOWN && in(c, r - 1) && at(c, r - 1).falls != 0) continue;
-        first[static_cast<std::size_t>(nr * l.width + nc)] = via == -1 ? d : via;
-        todo.push_back({nc, nr});
+    // A way without pushes first: a pushed object may end where it shuts the way back.
+    for (const bool pushes : {false, true}) {
+      std::vector<std::int32_t> first(l.cells.size(), -2);
+      std::deque<std::pair<std::int64_t, std::int64_t>> todo = {{hero.col, hero.row}};
+      first[static_cast<std::size_t>(hero.row) * l.width + hero.col] = -1;
+      while (!todo.empty()) {
+        const auto [c, r] = todo.front();
+        todo.pop_front();
+        const std::int32_t via = first[static_cast<std::size_t>(r * l.width + c)];
+        if (c == col && r == row) return via;
+        for (std::int32_t d = 0; d < 4; ++d) {
+          const std::int64_t nc = c + kDc[d], nr = r + kDr[d];
+          if (!in(nc, nr) || first[static_cast<std::size_t>(nr * l.width + nc)] != -2) continue;
+          // A stone, block or bomb in the way is pushed when the cell beyond it is empty.
+          const std::int32_t k = kind(nc, nr);
+          const bool push = pushes && kDr[d] == 0 && !opensZone(nc, nr) && !enemyNear(nc, nr) &&
+                            (k == CELL_STONE || k == CELL_FALLING_BLOCK || k == CELL_BOMB) && at(nc, nr).moving == 0 &&
+                            kind(nc + kDc[d], nr) == CELL_EMPTY;
+          if (!safe(nc, nr) && !push && !(nc == col && nr == row && k != CELL_WALL)) continue;
+          if (d == DIR_DOWN && in(c, r - 1) && at(c, r - 1).falls != 0) continue;
+          first[static_cast<std::size_t>(nr * l.width + nc)] = via == -1 ? d : via;
+          todo.push_back({nc, nr});
+        }
       }
     }
     return -1;
+  }
+
+  // Waits, keys let go, until no enemy is within cells of (col, row).
+  std::string WaitUntilClear(std::int32_t col, std::int32_t row, std::int32_t cells) {
+    ReleaseKeys();
+    const auto clear = [&] {
+      const TLevel& l = *gLevel;
+      for (std::int32_t r = std::max(0, row - cells); r <= std::min(l.height - 1, row + cells); ++r)
+        for (std::int32_t c = std::max(0, col - cells); c <= std::min(l.width - 1, col + cells); ++c)
+          if (l.cells[static_cast<std::size_t>(r) * l.width + c].enemy != 0) return false;
+      return true;
+    };
+    for (int i = 0; i < kLongestWait && !clear(); ++i)
+      if (std::string f = Frame(); !f.empty() || GoalsMet()) return f;
+    return clear() ? "" : "enemies stay near " + std::to_string(col) + "," + std::to_string(row);
   }
 
   // Holds the arrows of the way one after another, as a player does: each next arrow is pressed as soon as the
