@@ -26,6 +26,20 @@ namespace {
 bool HeroDead() { return gHero != nullptr && gHero->dead != 0; }
 bool LevelDone() { return gLevel != nullptr && gLevel->levelDone == 1; }
 
+// Esc at the leave panel: during play it calls the panel in; once the panel's opening has paused the game it
+// answers No and sends the panel out. The click follows either way.
+void LeavePanelEscape() {
+  if (gPaused == 0) {
+    gExitPanelIn = 1;
+    gExitPanelOut = 0;
+  } else {
+    gExitAnswer = 0;
+    gExitPanelIn = 0;
+    gExitPanelOut = 1;
+  }
+  PlayClick();
+}
+
 // The play rules. True when the default window procedure follows.
 bool PlayKeyDown(WPARAM key) {
   if (HeroDead()) {
@@ -46,15 +60,7 @@ bool PlayKeyDown(WPARAM key) {
       gExitPanelIn = 0;
       gExitPanelOut = 1;
     } else if (key == VK_ESCAPE) {
-      if (gPaused == 0) {
-        gExitPanelIn = 1;
-        gExitPanelOut = 0;
-      } else {
-        gExitAnswer = 0;
-        gExitPanelIn = 0;
-        gExitPanelOut = 1;
-      }
-      PlayClick();
+      LeavePanelEscape();
     }
     return false;
   }
@@ -74,15 +80,7 @@ bool PlayKeyDown(WPARAM key) {
     case VK_INSERT: ToggleHud(); break;
     case VK_ESCAPE:
       if (gExitPanelIn != 0 || gExitPanelOut != 0) break;
-      if (gPaused == 0) {
-        gExitPanelIn = 1;
-        gExitPanelOut = 0;
-      } else {
-        gExitAnswer = 0;
-        gExitPanelIn = 0;
-        gExitPanelOut = 1;
-      }
-      PlayClick();
+      LeavePanelEscape();
       ShowExitPanel(1);
       break;
     default: break;
