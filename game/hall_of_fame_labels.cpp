@@ -2,8 +2,16 @@
 
 #include "game/progress.h"
 #include "gui/control.h"
+#include "gui/memo.h"
 
 namespace {
+
+// A list box marks its rows by the current record's first per-level values; the toolkit sits below the game and
+// cannot name the record itself.
+[[maybe_unused]] const bool kListBoxRowsFollowProgress = [] {
+  gListBoxRowCounters = gProgress.perLevelA;
+  return true;
+}();
 
 constexpr plat::COLORREF kEntryColour = 0x3CAFD2;
 constexpr plat::COLORREF kNewestColour = 0x1414E6;

@@ -1,6 +1,6 @@
 // The hall of fame on its twenty labels: names on "Label0".."Label9", score texts on "Label10".."Label19", the
 // newest entry's pair in its own colour, labels that are missing skipped, and label texts that follow the record
-// when another record is copied over it.
+// when another record is copied over it; list-box rows marked by the current record's first per-level values.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +12,7 @@
 #include "game/play_state.h"
 #include "game/progress.h"
 #include "gui/label.h"
+#include "gui/memo.h"
 #include "tests/support/temp_dir.h"
 
 // The shell's key pixel, which the labels link against; no display is made here, so the display globals keep
@@ -98,6 +99,11 @@ TEST_F(HallOfFameLabels, LabelTextsFollowARecordCopiedOverTheShownOne) {
   record = other;
   EXPECT_STREQ(Label(0)->GetText(), "Replaced");
   EXPECT_STREQ(Label(10)->GetText(), "31337");
+}
+
+TEST(ListBoxRows, AreMarkedByTheCurrentRecordsFirstPerLevelValues) {
+  EXPECT_EQ(gListBoxRowCounters.data(), gProgress.perLevelA);
+  EXPECT_EQ(gListBoxRowCounters.size(), static_cast<std::size_t>(kLevelValueCount));
 }
 
 }  // namespace
