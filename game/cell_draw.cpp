@@ -30,10 +30,12 @@ bool Live() { return !Paused() || gMagnifierOn != 0; }
 // Enemies also animate in the paused level of the level choice.
 bool EnemiesLive() { return !Paused() || gScreen == SCREEN_LEVEL_CHOICE; }
 
-// The heart and the weapon packs rest at frame 0 for a while, then run through their other frames.
-void StepRestingCycle(TCell& c, std::int64_t rest, std::int64_t period, std::int32_t frames) {
+// The heart and the weapon packs rest at frame 0 for a while, then run through their other frames. The rest is
+// drawn anew at each check, and only checks at frame 0 draw it.
+template <typename Rest>
+void StepRestingCycle(TCell& c, Rest rest, std::int64_t period, std::int32_t frames) {
   if (c.frame == 0) {
-    if (!PeriodPassed(c.animTime, rest)) return;
+    if (!PeriodPassed(c.animTime, rest())) return;
     Stamp(c.animTime);
     c.frame = 1;
   } else if (PeriodPassed(c.animTime, period)) {
@@ -90,8 +92,9 @@ void Animate(TCell& c, std::int32_t kind) {
       break;
     case CELL_HEART:
       if (Live())
-        StepRestingCycle(c, 70 * static_cast<std::int64_t>(11 + RandomInt(5)), ANIM_PERIODS[CELL_HEART],
-                         ANIM_FRAMES[CELL_HEART]);
+        StepRestingCycle(
+            c, [] { return 70 * static_cast<std::int64_t>(11 + RandomInt(5)); }, ANIM_PERIODS[CELL_HEART],
+            ANIM_FRAMES[CELL_HEART]);
       break;
     case CELL_ENEMY2:
       if (EnemiesLive() && PeriodPassed(c.enemyAnimTime, ANIM_PERIODS[CELL_ENEMY2])) {
@@ -130,7 +133,7 @@ void Animate(TCell& c, std::int32_t kind) {
         Stamp(c.animTime);
         c.frame = Wrapped(c.frame + 1, frames);
       } else {
-        StepRestingCycle(c, period * (7 + RandomInt(3)), period, frames);
+        StepRestingCycle(c, [period] { return period * (7 + RandomInt(3)); }, period, frames);
       }
       break;
     }

@@ -282,4 +282,31 @@ TEST_F(CellDraw, HeartsRestAtTheirFirstFrameThenBeat) {
   EXPECT_EQ(h.frame, 0);
 }
 
+TEST_F(CellDraw, HeartsAndPacksDrawTheirRestOnlyWhileTheyRest) {
+  // Only a check at frame 0 draws the rest's random length; the beat in between takes no random number.
+  struct Case {
+    std::int32_t kind, param;
+    std::int32_t beatMs;
+  };
+  for (const Case& c : {Case{CELL_HEART, 0, 70}, Case{CELL_WEAPON_PACK, 3, 105}}) {
+    SCOPED_TRACE(c.kind);
+    TCell& cell = Cell(3, 1);
+    cell.kind = c.kind;
+    cell.param = c.param;
+    cell.frame = 1;
+    cell.animTime = static_cast<std::int32_t>(gNow);
+    QueueRandom({RandomValueFor(5, 4)});
+    gNow += 10;
+    DrawAlone(3, 1);
+    gNow += c.beatMs + 1;
+    DrawAlone(3, 1);
+    EXPECT_EQ(QueuedRandomLeft(), 1u) << "no draw while beating";
+    EXPECT_NE(cell.frame, 1);
+    cell.frame = 0;
+    gNow += 1;
+    DrawAlone(3, 1);
+    EXPECT_EQ(QueuedRandomLeft(), 0u) << "a check at rest draws its length";
+  }
+}
+
 }  // namespace
