@@ -18,6 +18,8 @@
 #include "platform/files.h"
 #include "sound/sound_source.h"
 #include "sound/wave_file.h"
+#else
+#include "tests/support/file_bytes.h"
 #endif
 
 namespace {
@@ -97,19 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 
-std::string U16(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-std::string U32(std::uint32_t v) {
-  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-}
-std::string Chunk(const std::string& id, const std::string& bytes) {
-  return id + U32(static_cast<std::uint32_t>(bytes.size())) + bytes + std::string(bytes.size() % 2, '\0');
-}
-std::string Riff(const std::string& chunks) {
-  return "RIFF" + U32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
-}
+using qbtest::Chunk;
+using qbtest::Riff;
+using qbtest::U16;
+using qbtest::U32;
+
+// The body of a PCM "fmt " chunk.
 std::string Fmt(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
-  const auto align = static_cast<std::uint16_t>(channels * bits / 8);
-  return U16(1) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(bits);
+  return qbtest::WaveFormat(1, channels, rate, bits);
 }
 
 }  // namespace

@@ -14,30 +14,23 @@
 #include "platform/dsound.h"
 #include "platform/headless.h"
 #include "platform/sound_hooks.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace plat {
 namespace {
 
-std::string U16(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-std::string U32(std::uint32_t v) {
-  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-}
-std::string Chunk(const std::string& id, const std::string& bytes) {
-  return id + U32(static_cast<std::uint32_t>(bytes.size())) + bytes + std::string(bytes.size() % 2, '\0');
-}
-std::string Fmt(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
-  const auto align = static_cast<std::uint16_t>(channels * bits / 8);
-  return U16(tag) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(bits);
-}
-std::string Riff(const std::string& chunks) {
-  return "RIFF" + U32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
-}
+using qbtest::Chunk;
+using qbtest::Riff;
+using qbtest::U16;
+using qbtest::U32;
+using qbtest::WaveFormat;
+
 // Mono 16-bit frames of one value.
 std::string Wav(std::uint32_t rate, std::size_t frames, std::int16_t value = 8000) {
   std::string data;
   for (std::size_t i = 0; i < frames; ++i) data += U16(static_cast<std::uint16_t>(value));
-  return Riff(Chunk("fmt ", Fmt(1, 1, rate, 16)) + Chunk("data", data));
+  return Riff(Chunk("fmt ", WaveFormat(1, 1, rate, 16)) + Chunk("data", data));
 }
 
 std::u16string Wide(const std::string& path) {
@@ -190,7 +183,7 @@ TEST_F(FilterGraphTest, NothingToPositionOrHearBeforeAFileIsRendered) {
 }
 
 TEST_F(FilterGraphTest, RendersPlayableWavAndOggFilesAndRefusesEveryOtherFile) {
-  const std::string fmt = Chunk("fmt ", Fmt(1, 1, 22050, 16));
+  const std::string fmt = Chunk("fmt ", WaveFormat(1, 1, 22050, 16));
   const std::string data = Chunk("data", std::string(200, '\x10'));
   const struct {
     const char* name;
@@ -198,20 +191,21 @@ TEST_F(FilterGraphTest, RendersPlayableWavAndOggFilesAndRefusesEveryOtherFile) {
     HRESULT result;
   } cases[] = {
       {"mono16.wav", Wav(22050, 100), S_OK},
-      {"stereo8.wav", Riff(Chunk("fmt ", Fmt(1, 2, 8000, 8)) + Chunk("data", std::string(9, '\x80'))), S_OK},
+      {"stereo8.wav", Riff(Chunk("fmt ", WaveFormat(1, 2, 8000, 8)) + Chunk("data", std::string(9, '\x80'))), S_OK},
       {"data_first.wav", Riff(data + fmt), S_OK},
       {"named_as_ogg.ogg", Wav(22050, 10), S_OK},
-      {"one_byte.wav", Riff(Chunk("fmt ", Fmt(1, 1, 8000, 8)) + Chunk("data", "\x90")), S_OK},
+      {"one_byte.wav", Riff(Chunk("fmt ", WaveFormat(1, 1, 8000, 8)) + Chunk("data", "\x90")), S_OK},
       {"cut_data.wav", Riff(fmt + "data" + U32(100000) + std::string(64, '\x01')), S_OK},
       {"text.txt", "just some words", VFW_E_UNSUPPORTED_STREAM},
       {"empty.wav", "", VFW_E_UNSUPPORTED_STREAM},
-      {"float.wav", Riff(Chunk("fmt ", Fmt(3, 1, 22050, 32)) + data), VFW_E_UNSUPPORTED_STREAM},
-      {"24bit.wav", Riff(Chunk("fmt ", Fmt(1, 1, 22050, 24)) + data), VFW_E_UNSUPPORTED_STREAM},
-      {"surround.wav", Riff(Chunk("fmt ", Fmt(1, 6, 22050, 16)) + data), VFW_E_UNSUPPORTED_STREAM},
-      {"too_fast.wav", Riff(Chunk("fmt ", Fmt(1, 1, 192000, 16)) + data), VFW_E_UNSUPPORTED_STREAM},
+      {"float.wav", Riff(Chunk("fmt ", WaveFormat(3, 1, 22050, 32)) + data), VFW_E_UNSUPPORTED_STREAM},
+      {"24bit.wav", Riff(Chunk("fmt ", WaveFormat(1, 1, 22050, 24)) + data), VFW_E_UNSUPPORTED_STREAM},
+      {"surround.wav", Riff(Chunk("fmt ", WaveFormat(1, 6, 22050, 16)) + data), VFW_E_UNSUPPORTED_STREAM},
+      {"too_fast.wav", Riff(Chunk("fmt ", WaveFormat(1, 1, 192000, 16)) + data), VFW_E_UNSUPPORTED_STREAM},
       {"no_data.wav", Riff(fmt), VFW_E_INVALID_FILE_FORMAT},
       {"no_fmt.wav", Riff(data), VFW_E_INVALID_FILE_FORMAT},
-      {"short_fmt.wav", Riff(Chunk("fmt ", Fmt(1, 1, 22050, 16).substr(0, 14)) + data), VFW_E_INVALID_FILE_FORMAT},
+      {"short_fmt.wav", Riff(Chunk("fmt ", WaveFormat(1, 1, 22050, 16).substr(0, 14)) + data),
+       VFW_E_INVALID_FILE_FORMAT},
       {"no_frames.wav", Riff(fmt + Chunk("data", "\x01")), VFW_E_INVALID_FILE_FORMAT},
       {"header_only.wav", "RIFF" + U32(4) + "WAVE", VFW_E_INVALID_FILE_FORMAT},
       {"huge_chunk.wav", Riff("junk" + U32(0xFFFFFFF0u) + fmt + data), VFW_E_INVALID_FILE_FORMAT},
@@ -320,7 +314,7 @@ TEST_F(FilterGraphTest, PlaysTheFileItselfAtTheGraphVolume) {
 
 TEST_F(FilterGraphTest, ATinySoundPlaysItsFramesAndEndsOnTime) {
   // One 8-bit frame: shorter than any buffer, the rest of which must be silence and must not count.
-  ASSERT_EQ(Render(Write("blip.wav", Riff(Chunk("fmt ", Fmt(1, 1, 44100, 8)) + Chunk("data", "\xC0")))), S_OK);
+  ASSERT_EQ(Render(Write("blip.wav", Riff(Chunk("fmt ", WaveFormat(1, 1, 44100, 8)) + Chunk("data", "\xC0")))), S_OK);
   REFTIME duration = 0;
   ASSERT_EQ(position->get_Duration(&duration), S_OK);
   EXPECT_DOUBLE_EQ(duration, 1.0 / 44100);

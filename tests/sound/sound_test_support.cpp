@@ -8,6 +8,7 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include "platform/dsound.h"
 #include "platform/headless.h"
 #include "platform/sound_hooks.h"
 #include "runtime/pack_catalogue.h"
@@ -22,29 +23,12 @@ std::int32_t gSoundReady = 0;
 
 namespace soundtest {
 
-std::string U16(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-
-std::string U32(std::uint32_t v) {
-  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-}
-
 std::string ChunkWithSize(const std::string& id, std::uint32_t size, const std::string& bytes) {
   return id + U32(size) + bytes;
 }
 
-std::string Chunk(const std::string& id, const std::string& bytes) {
-  std::string c = ChunkWithSize(id, static_cast<std::uint32_t>(bytes.size()), bytes);
-  if (bytes.size() % 2 != 0) c += '\0';
-  return c;
-}
-
 std::string PcmFormat(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
-  const auto align = static_cast<std::uint16_t>(channels * bits / 8);
-  return U16(1) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(bits);
-}
-
-std::string Riff(const std::string& chunks) {
-  return "RIFF" + U32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+  return qbtest::WaveFormat(plat::WAVE_FORMAT_PCM, channels, rate, bits);
 }
 
 std::string Bytes(const std::vector<std::int16_t>& samples) {

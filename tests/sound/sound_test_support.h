@@ -12,20 +12,20 @@
 
 #include "platform/win_types.h"
 #include "tests/sound/ogg_encoder.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace soundtest {
 
-std::string U16(std::uint16_t v);
-std::string U32(std::uint32_t v);
+using qbtest::Chunk;
+using qbtest::Riff;
+using qbtest::U16;
+using qbtest::U32;
 
-// A RIFF chunk: id, size (its own unless given), the bytes and a pad byte when the size is odd.
-std::string Chunk(const std::string& id, const std::string& bytes);
+// A RIFF chunk that states the size given, with no pad byte.
 std::string ChunkWithSize(const std::string& id, std::uint32_t size, const std::string& bytes);
 // The 16 bytes of a PCM "fmt " chunk.
 std::string PcmFormat(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits);
-// "RIFF", the size of what follows, "WAVE" and the chunks.
-std::string Riff(const std::string& chunks);
 // A mono 16-bit 22050 Hz file holding the samples.
 std::string MonoWav(const std::vector<std::int16_t>& samples);
 std::string Bytes(const std::vector<std::int16_t>& samples);
