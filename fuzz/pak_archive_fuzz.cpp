@@ -18,30 +18,14 @@
 #include "platform/files.h"
 #include "runtime/pack_catalogue.h"
 #include "runtime/pak_archive.h"
+#include "tests/runtime/pack_bytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string U32(std::uint32_t v) {
-  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-}
-
-struct Member {
-  std::string name;
-  std::string bytes;
-};
-
-std::string PackBytes(const std::vector<Member>& members) {
-  std::string data, directory;
-  for (const auto& m : members) {
-    directory += U32(static_cast<std::uint32_t>(m.name.size() + 1)) + m.name + '\0';
-    directory += U32(static_cast<std::uint32_t>(8 + data.size())) + U32(static_cast<std::uint32_t>(m.bytes.size()));
-    data += m.bytes;
-  }
-  return U32(static_cast<std::uint32_t>(members.size())) + U32(static_cast<std::uint32_t>(data.size())) + data +
-         directory;
-}
+using packtest::Member;
+using packtest::PackBytes;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -112,17 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 #else
 
-namespace {
-
-std::string Record(std::int32_t kind, const std::string& description, std::int32_t set, std::int32_t number,
-                   std::int32_t levels) {
-  return U32(static_cast<std::uint32_t>(kind)) + U32(static_cast<std::uint32_t>(description.size())) + description +
-         U32(static_cast<std::uint32_t>(set)) + U32(static_cast<std::uint32_t>(number)) +
-         U32(static_cast<std::uint32_t>(levels)) + U32(0);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_pak_archive_seeds <folder>\n");
@@ -130,6 +103,8 @@ int main(int argc, char** argv) {
   }
   const fs::path folder = argv[1];
   fs::create_directories(folder);
+  using packtest::Record;
+  using packtest::U32;
   const std::string level = Record(1, "Easy", 0, 2, 30);
   const std::string levelPack = PackBytes({{"pak.dsc", level}, {"1.gl_", "level one"}, {"pack1.bmp", "BM"}});
   const std::string goodEntry = U32(8) + std::string("pak.dsc") + '\0' + U32(8) + U32(4);

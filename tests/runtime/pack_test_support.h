@@ -1,5 +1,5 @@
-// Helpers for the pack tests: pack files built byte by byte, and a fixture whose temporary folder ($TMPDIR) is a
-// fresh folder of its own, so the copies an archive makes can be counted.
+// Helpers for the pack tests: pack files built byte by byte (pack_bytes.h), and a fixture whose temporary folder
+// ($TMPDIR) is a fresh folder of its own, so the copies an archive makes can be counted.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,38 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/runtime/pack_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace packtest {
-
-inline std::string U32(std::uint32_t v) {
-  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-}
-
-struct Member {
-  std::string name;
-  std::string bytes;
-};
-
-// A well-formed pack: the members' bytes in order from offset 8, then the directory.
-inline std::string PackBytes(const std::vector<Member>& members) {
-  std::string data, directory;
-  for (const auto& m : members) {
-    directory += U32(static_cast<std::uint32_t>(m.name.size() + 1)) + m.name + '\0';
-    directory += U32(static_cast<std::uint32_t>(8 + data.size())) + U32(static_cast<std::uint32_t>(m.bytes.size()));
-    data += m.bytes;
-  }
-  return U32(static_cast<std::uint32_t>(members.size())) + U32(static_cast<std::uint32_t>(data.size())) + data +
-         directory;
-}
-
-// A catalogue record: kind, n, n description bytes, graphicsSet, packNumber, levelCount, reserved.
-inline std::string Record(std::int32_t kind, const std::string& description, std::int32_t graphicsSet,
-                          std::int32_t packNumber, std::int32_t levelCount) {
-  return U32(static_cast<std::uint32_t>(kind)) + U32(static_cast<std::uint32_t>(description.size())) + description +
-         U32(static_cast<std::uint32_t>(graphicsSet)) + U32(static_cast<std::uint32_t>(packNumber)) +
-         U32(static_cast<std::uint32_t>(levelCount)) + U32(0);
-}
 
 class PackTest : public testing::Test {
  protected:
