@@ -43,20 +43,14 @@ void T3dCellBar::Render() {
     surface->BltFast(static_cast<DWORD>(i * cellWidth), 0, cell, &from, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
 }
 
-void T3dCellBar::SetVisible(std::int32_t flag) {
-  if (!SetVisibleFlag(flag)) return;
-  if (flag == 0) {
-    focus = 0;
-    CancelPress();
-    ReleaseOwnSurface();
-    if (imageId != -1) gImageCache.Release(imageId);
-    gImageCache.Release(cellImageId);
-  } else if (gDirectDraw != nullptr) {
-    MakeOwnSurface(gDirectDraw);
-    if (imageId != -1) gImageCache.Reload(gDirectDraw, imageId);
-    gImageCache.Reload(gDirectDraw, cellImageId);
-  }
-  Render();
+void T3dCellBar::ReleasePictures() {
+  T3dControl::ReleasePictures();
+  gImageCache.Release(cellImageId);
+}
+
+void T3dCellBar::ReloadPictures() {
+  T3dControl::ReloadPictures();
+  gImageCache.Reload(gDirectDraw, cellImageId);
 }
 
 void T3dCellBar::Draw(LPDIRECTDRAWSURFACE7 target) {

@@ -19,9 +19,6 @@ class T3dCellBar : public T3dControl {
   void Draw(plat::LPDIRECTDRAWSURFACE7 target) override;
   // value / percentPerCell cells, rounded up; never more than the bar holds.
   void Render() override;
-  // Hiding also releases the cell picture in the cache, showing loads it again.
-  void SetVisible(std::int32_t flag) override;
-
   // 0 to 100; stored as given.
   void SetValue(std::int32_t v);
 
@@ -30,4 +27,9 @@ class T3dCellBar : public T3dControl {
   float percentPerCell = 100.0f;
   std::int32_t cellWidth = 0;
   std::int32_t cellHeight = 0;
+
+ protected:
+  // Hiding also releases the cell picture in the cache, showing loads it again.
+  void ReleasePictures() override;
+  void ReloadPictures() override;
 };

@@ -212,12 +212,20 @@ void T3dControl::SetVisible(std::int32_t flag) {
     focus = 0;
     CancelPress();
     ReleaseOwnSurface();
-    if (imageId != -1) gImageCache.Release(imageId);
+    ReleasePictures();
   } else if (gDirectDraw != nullptr) {
-    MakeOwnSurface(gDirectDraw);
-    if (imageId != -1) gImageCache.Reload(gDirectDraw, imageId);
+    MakeShownSurface(gDirectDraw);
+    ReloadPictures();
   }
   Render();
+}
+
+void T3dControl::ReleasePictures() {
+  if (imageId != -1) gImageCache.Release(imageId);
+}
+
+void T3dControl::ReloadPictures() {
+  if (imageId != -1) gImageCache.Reload(gDirectDraw, imageId);
 }
 
 void T3dControl::SetText(const char* value) {

@@ -152,6 +152,12 @@ class T3dControl {
   // Clears what a press or drag in progress holds; hiding and disabling call it, so that no hidden or disabled
   // control keeps the mouse. Classes with more press state extend it.
   virtual void CancelPress();
+  // What SetVisible releases on hiding and makes again on showing (while the display exists): the own surface,
+  // in the base of the control's size, and the pictures in gImageCache, in the base imageId's. Controls that
+  // draw from the cache alone make no surface; controls with more pictures add theirs.
+  virtual void MakeShownSurface(plat::LPDIRECTDRAW7 display) { MakeOwnSurface(display); }
+  virtual void ReleasePictures();
+  virtual void ReloadPictures();
   // A new own surface of the control's size, keyed green (none when the size is 0 or no display is given).
   void MakeOwnSurface(plat::LPDIRECTDRAW7 display) { MakeOwnSurface(display, width, height); }
   // The same in another size, for controls whose face is not their whole rectangle (the memo's text).

@@ -29,23 +29,6 @@ bool T3dImagePanel::HitTest(std::int32_t px, std::int32_t py) {
   return PixelHitTest(gImageCache.Get(imageId), px, py);
 }
 
-void T3dImagePanel::SetVisible(std::int32_t flag) {
-  if (!SetVisibleFlag(flag)) return;
-  if (flag == 0) {
-    focus = 0;
-    CancelPress();
-    ReleaseOwnSurface();
-    ReleasePictures();
-  } else if (gDirectDraw != nullptr) {
-    ReloadPictures();
-  }
-  Render();
-}
-
-void T3dImagePanel::ReleasePictures() { gImageCache.Release(imageId); }
-
-void T3dImagePanel::ReloadPictures() { gImageCache.Reload(gDirectDraw, imageId); }
-
 std::int32_t T3dImagePanel::OnMouseDown(std::int32_t px, std::int32_t py, std::int32_t button) {
   lastMouseX = px;
   lastMouseY = py;
@@ -117,12 +100,12 @@ bool T3dTwoImageButton::HitTest(std::int32_t px, std::int32_t py) {
 }
 
 void T3dTwoImageButton::ReleasePictures() {
-  gImageCache.Release(imageId);
+  T3dImagePanel::ReleasePictures();
   gImageCache.Release(litImageId);
 }
 
 void T3dTwoImageButton::ReloadPictures() {
-  gImageCache.Reload(gDirectDraw, imageId);
+  T3dImagePanel::ReloadPictures();
   gImageCache.Reload(gDirectDraw, litImageId);
 }
 

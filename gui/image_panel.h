@@ -26,8 +26,6 @@ class T3dImagePanel : public T3dControl {
   std::int32_t OnMouseMove(std::int32_t x, std::int32_t y, std::int32_t hoverTest) override;
   // The rectangle, then the cached picture's pixel: pure green is a miss.
   bool HitTest(std::int32_t x, std::int32_t y) override;
-  // Hiding releases the picture (both of a two-image button) in the cache, showing loads it again.
-  void SetVisible(std::int32_t flag) override;
 
   std::int32_t draggable;
   std::int32_t lastMouseX = 0;
@@ -39,8 +37,8 @@ class T3dImagePanel : public T3dControl {
  protected:
   // The cache index of the picture drawn now.
   virtual std::int32_t ShownImage() const { return imageId; }
-  virtual void ReleasePictures();
-  virtual void ReloadPictures();
+  // Drawn from the cache: showing makes no surface (hiding releases the picture, showing loads it again).
+  void MakeShownSurface(plat::LPDIRECTDRAW7) override {}
 };
 
 class T3dTwoImageButton : public T3dImagePanel {

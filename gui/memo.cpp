@@ -266,27 +266,17 @@ std::int32_t T3dMemo::OnMouseMove(std::int32_t px, std::int32_t py, std::int32_t
 }
 
 void T3dMemo::ReleasePictures() {
-  gImageCache.Release(imageId);
+  T3dControl::ReleasePictures();
   gImageCache.Release(barImageId);
 }
 
 void T3dMemo::ReloadPictures() {
-  gImageCache.Reload(gDirectDraw, imageId);
+  T3dControl::ReloadPictures();
   gImageCache.Reload(gDirectDraw, barImageId);
 }
 
-void T3dMemo::SetVisible(std::int32_t flag) {
-  if (!SetVisibleFlag(flag)) return;
-  if (flag == 0) {
-    focus = 0;
-    CancelPress();
-    ReleaseOwnSurface();
-    ReleasePictures();
-  } else if (gDirectDraw != nullptr) {
-    if (width != 0 && height != 0) MakeTextSurface(gDirectDraw);
-    ReloadPictures();
-  }
-  Render();
+void T3dMemo::MakeShownSurface(LPDIRECTDRAW7 display) {
+  if (width != 0 && height != 0) MakeTextSurface(display);
 }
 
 void T3dMemo::RestoreSurfaces(LPDIRECTDRAW7 display) {

@@ -36,8 +36,6 @@ class T3dMemo : public T3dControl {
   std::int32_t OnMouseUp(std::int32_t x, std::int32_t y, std::int32_t button) override;
   std::int32_t OnMouseMove(std::int32_t x, std::int32_t y, std::int32_t hoverTest) override;
   void RestoreSurfaces(plat::LPDIRECTDRAW7 display) override;
-  // Hiding releases the text surface and the pictures, showing makes them again.
-  void SetVisible(std::int32_t flag) override;
 
   // Enables the buttons that can still scroll and places the thumb.
   virtual void UpdateScrollButtons();
@@ -76,8 +74,10 @@ class T3dMemo : public T3dControl {
   TPtrArray lines;  // char pointers of the owner's
 
  protected:
-  virtual void ReleasePictures();
-  virtual void ReloadPictures();
+  // Hiding releases the text surface and the pictures, showing makes them again.
+  void MakeShownSurface(plat::LPDIRECTDRAW7 display) override;
+  void ReleasePictures() override;
+  void ReloadPictures() override;
   // The text surface: (backgroundWidth - margin) x ((visibleHalfLines + 1) / 2 + 1 lines).
   void MakeTextSurface(plat::LPDIRECTDRAW7 display);
   // One past the last line the text surface holds.

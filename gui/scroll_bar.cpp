@@ -163,19 +163,14 @@ void T3dScrollBarBase::RestoreSurfaces(LPDIRECTDRAW7 display) {
   Render();
 }
 
-void T3dScrollBarBase::SetVisible(std::int32_t flag) {
-  if (!SetVisibleFlag(flag)) return;
-  if (flag == 0) {
-    focus = 0;
-    CancelPress();
-    ReleaseOwnSurface();
-    gImageCache.Release(imageId);
-    gImageCache.Release(thumbImageId);
-  } else if (gDirectDraw != nullptr) {
-    gImageCache.Reload(gDirectDraw, imageId);
-    gImageCache.Reload(gDirectDraw, thumbImageId);
-  }
-  Render();
+void T3dScrollBarBase::ReleasePictures() {
+  T3dControl::ReleasePictures();
+  gImageCache.Release(thumbImageId);
+}
+
+void T3dScrollBarBase::ReloadPictures() {
+  T3dControl::ReloadPictures();
+  gImageCache.Reload(gDirectDraw, thumbImageId);
 }
 
 void T3dScrollBarBase::Draw(LPDIRECTDRAWSURFACE7 target) {

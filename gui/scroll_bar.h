@@ -24,8 +24,6 @@ class T3dScrollBarBase : public T3dControl {
   std::int32_t OnMouseMove(std::int32_t x, std::int32_t y, std::int32_t hoverTest) override;
   // The step buttons' surfaces; the bar keeps none of its own.
   void RestoreSurfaces(plat::LPDIRECTDRAW7 display) override;
-  // Hiding releases the track and thumb pictures in the cache, showing loads them again.
-  void SetVisible(std::int32_t flag) override;
 
   // Clamps the value to 0..max, enables the step buttons that can still move it, places the thumb.
   virtual void UpdateThumb();
@@ -55,6 +53,12 @@ class T3dScrollBarBase : public T3dControl {
   std::int32_t value = 0;
 
  protected:
+  // Drawn from the cache: showing makes no surface. Hiding releases the track and thumb pictures in the cache,
+  // showing loads them again.
+  void MakeShownSurface(plat::LPDIRECTDRAW7) override {}
+  void ReleasePictures() override;
+  void ReloadPictures() override;
+
   T3dScrollBarBase(plat::LPDIRECTDRAW7 display, bool vertical, std::int32_t x, std::int32_t y, const char* name,
                    const char* track, const char* thumb, const char* firstButton, const char* secondButton,
                    std::int32_t max, T3dCallback onChange, const char* firstName, const char* secondName);
