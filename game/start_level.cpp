@@ -12,7 +12,10 @@
 
 namespace {
 
-std::int32_t FailedLoad() {
+// A level that did not load leaves no panel armed: the panel would wait for a play frame that never runs and take
+// every key of the screen the caller goes to.
+std::int32_t FailedLoad(bool panelArmed) {
+  if (panelArmed) gControlsPanelShown = gControlsPanelIn = gStartPanelShown = gStartPanelIn = 0;
   gLevelLoaded = 0;
   gLevelLoadDone = 1;
   return 0;
@@ -23,10 +26,11 @@ std::int32_t FailedLoad() {
 std::int32_t StartLevel(std::int32_t index) {
   gLevelLoadDone = 0;  // the level-choice keys wait for the load
   gDiedOverlay = 0;
-  if (index < 0) return FailedLoad();
+  if (index < 0) return FailedLoad(false);
   const std::string member = std::to_string(static_cast<std::int64_t>(index) + 1) + ".gl_";
 
-  if (gScreen == SCREEN_PLAY) {
+  const bool panelArmed = gScreen == SCREEN_PLAY;
+  if (panelArmed) {
     if (index == 0 && gProgress.lives == gInitialLives) {
       gControlsPanelShown = 1;
       gControlsPanelIn = 1;
@@ -52,13 +56,13 @@ std::int32_t StartLevel(std::int32_t index) {
   CopyLevelPackInfo();
   const char* path = gCurrentPak != nullptr ? gCurrentPak->Extract(member.c_str(), 1) : nullptr;
   std::vector<std::uint8_t> bytes;
-  if (!ReadSavedFile(path != nullptr ? path : member.c_str(), kMaxLevelFileSize, bytes)) return FailedLoad();
+  if (!ReadSavedFile(path != nullptr ? path : member.c_str(), kMaxLevelFileSize, bytes)) return FailedLoad(panelArmed);
   const TLevelParseResult parsed = ParseLevelFile(bytes);
-  if (!parsed.level) return FailedLoad();
+  if (!parsed.level) return FailedLoad(panelArmed);
 
   // The new level is current while it is built, so that the new hero sees its level.
   SetCurrentLevel(std::move(level));
-  if (!gLevel->Build(*parsed.level, index)) return FailedLoad();
+  if (!gLevel->Build(*parsed.level, index)) return FailedLoad(panelArmed);
   gLevel->levelIndex = index;
   gLevelIndex = index;
   gLevel->UpdateCellViewPositions();

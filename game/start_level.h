@@ -8,6 +8,6 @@
 // Loads the level with the 0-based index (the member "<index + 1>.gl_" of the chosen level pack, else a plain
 // file of that name) into a new gLevel with its hero gHero; on the play screen the level waits behind its
 // level-start panel. The level it replaces is retired (see ReleaseRetiredLevels). Returns 1 on success; 0 when
-// the level cannot be loaded: then gLevelLoaded is 0, nothing of the failed file is used and the previous level
-// stays where it was, so that no caller plays a level that was not loaded.
+// the level cannot be loaded: then gLevelLoaded is 0, nothing of the failed file is used, no panel is armed and the
+// previous level stays where it was, so that no caller plays a level that was not loaded.
 std::int32_t StartLevel(std::int32_t index);

@@ -286,6 +286,11 @@ TEST_F(PlayFlow, ANextLevelThatCannotBeLoadedLeavesForTheLevelChoice) {
   ASSERT_TRUE(PlayUntil([this] { return !switches.empty(); }));
   EXPECT_EQ(switches, std::vector<std::int32_t>{SCREEN_LEVEL_CHOICE});
   EXPECT_EQ(gLevelLoaded, 0);
+  // No panel of the level that did not load is left armed: it would take every key of the level choice.
+  EXPECT_EQ(gStartPanelShown, 0);
+  EXPECT_EQ(gStartPanelIn, 0);
+  EXPECT_EQ(gControlsPanelShown, 0);
+  EXPECT_EQ(gControlsPanelIn, 0);
 }
 
 // The update passes against each other, on a level built directly (no panel).
