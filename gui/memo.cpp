@@ -5,8 +5,8 @@
 
 #include "display/font_list.h"
 #include "display/image_cache.h"
-#include "display/mouse_cursor.h"
 #include "display/shell_globals.h"
+#include "gui/bar_mouse.h"
 
 using namespace plat;
 
@@ -190,35 +190,13 @@ void T3dMemo::UpdateScrollRange() {
 }
 
 std::int32_t T3dMemo::OnMouseDown(std::int32_t px, std::int32_t py, std::int32_t button) {
-  lastMouseX = px;
-  lastMouseY = py;
-  if (const std::int32_t answer = children.DispatchMouseDown(px, py, button)) return answer;
-  if (button != 0 || visible == 0 || enabled == 0) return 0;
-  switch (HitTestParts(px, py)) {
-    case 1:
-      captured = 1;
-      return 1;
-    case 2:
-      captured = 1;
-      ScrollToY(py);
-      Render();
-      gMouseCursor.SetShape(cursorShape);
-      return 1;
-    default:
-      return 0;
-  }
+  return BarMouseDown(*this, px, py, button, [this](std::int32_t, std::int32_t atY) { ScrollToY(atY); });
 }
 
 std::int32_t T3dMemo::OnMouseUp(std::int32_t px, std::int32_t py, std::int32_t button) {
-  lastMouseX = px;
-  lastMouseY = py;
-  if (button == 0 && visible != 0 && enabled != 0 && captured != 0) {
-    captured = 0;
-    return 1;
-  }
   // A button enabled again with its memo (SetEnabled reaches the whole subtree) may be clicked at the end it
   // points to; the click then stays within the text.
-  if (const std::int32_t answer = UpButton()->OnMouseUp(px, py, button); answer & 2) {
+  const auto up = [this] {
     if (ScrollPosition() > 0) {
       if (halfLineOffset != 0) {
         halfLineOffset = 0;
@@ -228,10 +206,8 @@ std::int32_t T3dMemo::OnMouseUp(std::int32_t px, std::int32_t py, std::int32_t b
       }
     }
     UpdateScrollButtons();
-    Render();
-    return answer;
-  }
-  if (const std::int32_t answer = DownButton()->OnMouseUp(px, py, button); answer & 2) {
+  };
+  const auto down = [this] {
     if (visibleHalfLines + ScrollPosition() <= 2 * lines.Count()) {
       if (halfLineOffset != 0) {
         ++firstLine;
@@ -241,28 +217,12 @@ std::int32_t T3dMemo::OnMouseUp(std::int32_t px, std::int32_t py, std::int32_t b
       }
     }
     UpdateScrollButtons();
-    Render();
-    return answer;
-  }
-  return 0;
+  };
+  return BarMouseUp(*this, px, py, button, up, down);
 }
 
 std::int32_t T3dMemo::OnMouseMove(std::int32_t px, std::int32_t py, std::int32_t hoverTest) {
-  std::int32_t own = 0;
-  if (visible != 0 && enabled != 0) {
-    if (captured != 0) {
-      ScrollToY(py);
-      Render();
-      gMouseCursor.SetShape(cursorShape);
-      own = 1;
-    } else if (hoverTest == 1 && HitTest(px, py)) {
-      gMouseCursor.SetShape(cursorShape);
-      own = 1;
-    }
-  }
-  lastMouseX = px;
-  lastMouseY = py;
-  return own | children.DispatchMouseMove(px, py, hoverTest);
+  return BarMouseMove(*this, px, py, hoverTest, [this](std::int32_t, std::int32_t atY) { ScrollToY(atY); });
 }
 
 void T3dMemo::ReleasePictures() {

@@ -1,8 +1,8 @@
 #include "gui/scroll_bar.h"
 
 #include "display/image_cache.h"
-#include "display/mouse_cursor.h"
 #include "display/shell_globals.h"
+#include "gui/bar_mouse.h"
 
 using namespace plat;
 
@@ -101,61 +101,24 @@ std::int32_t T3dScrollBarBase::HitTestParts(std::int32_t px, std::int32_t py) {
 }
 
 std::int32_t T3dScrollBarBase::OnMouseDown(std::int32_t px, std::int32_t py, std::int32_t button) {
-  lastMouseX = px;
-  lastMouseY = py;
-  if (const std::int32_t answer = children.DispatchMouseDown(px, py, button)) return answer;
-  if (button != 0 || visible == 0 || enabled == 0) return 0;
-  switch (HitTestParts(px, py)) {
-    case 1:
-      captured = 1;
-      return 1;
-    case 2:
-      captured = 1;
-      SetValueFromPos(Along(px, py));
-      Render();
-      gMouseCursor.SetShape(cursorShape);
-      return 1;
-    default:
-      return 0;
-  }
+  return BarMouseDown(*this, px, py, button,
+                      [this](std::int32_t atX, std::int32_t atY) { SetValueFromPos(Along(atX, atY)); });
 }
 
 std::int32_t T3dScrollBarBase::OnMouseMove(std::int32_t px, std::int32_t py, std::int32_t hoverTest) {
-  std::int32_t own = 0;
-  if (visible != 0 && enabled != 0) {
-    if (captured != 0) {
-      SetValueFromPos(Along(px, py));
-      Render();
-      gMouseCursor.SetShape(cursorShape);
-      own = 1;
-    } else if (hoverTest == 1 && HitTest(px, py)) {
-      gMouseCursor.SetShape(cursorShape);
-      own = 1;
-    }
-  }
-  lastMouseX = px;
-  lastMouseY = py;
-  return own | children.DispatchMouseMove(px, py, hoverTest);
+  return BarMouseMove(*this, px, py, hoverTest,
+                      [this](std::int32_t atX, std::int32_t atY) { SetValueFromPos(Along(atX, atY)); });
 }
 
 std::int32_t T3dScrollBarBase::OnMouseUp(std::int32_t px, std::int32_t py, std::int32_t button) {
-  lastMouseX = px;
-  lastMouseY = py;
-  if (button == 0 && visible != 0 && enabled != 0 && captured != 0) {
-    captured = 0;
-    return 1;
-  }
-  if (const std::int32_t answer = FirstButton()->OnMouseUp(px, py, button); answer & 2) {
-    if (value > 0) SetValue(value - 1);
-    Render();
-    return answer;
-  }
-  if (const std::int32_t answer = SecondButton()->OnMouseUp(px, py, button); answer & 2) {
-    if (value < max) SetValue(value + 1);
-    Render();
-    return answer;
-  }
-  return 0;
+  return BarMouseUp(
+      *this, px, py, button,
+      [this] {
+        if (value > 0) SetValue(value - 1);
+      },
+      [this] {
+        if (value < max) SetValue(value + 1);
+      });
 }
 
 void T3dScrollBarBase::RestoreSurfaces(LPDIRECTDRAW7 display) {
