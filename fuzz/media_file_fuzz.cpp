@@ -3,15 +3,13 @@
 // frames of a format the DirectSound stand-in plays; a refused one leaves nothing behind.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/dshow_internal.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using qbfuzz::Check;
 
 constexpr std::size_t kLimit = 4u << 20;
 

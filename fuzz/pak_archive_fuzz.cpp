@@ -7,47 +7,39 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
+#include "tests/runtime/pack_bytes.h"
+
+#ifndef QB_PAK_SEEDS_MAIN
 #include "platform/files.h"
 #include "runtime/pack_catalogue.h"
 #include "runtime/pak_archive.h"
-#include "tests/runtime/pack_bytes.h"
+#else
+#include <cstdio>
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
-
 using packtest::Member;
 using packtest::PackBytes;
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using qbfuzz::WriteFile;
 
 #ifndef QB_PAK_SEEDS_MAIN
 
 // A private folder for the run, also the temporary folder, so copies named after fuzzed members stay inside it.
-struct WorkFolder {
-  WorkFolder() {
-    std::random_device rd;
-    root = fs::temp_directory_path() / ("qb-fuzz-pak-" + std::to_string(rd()));
-    fs::create_directories(root / "scan");
-    fs::create_directories(root / "tmp");
-    ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+struct PackWork {
+  PackWork() {
+    fs::create_directories(folder.root() / "scan");
+    fs::create_directories(folder.root() / "tmp");
+    ::setenv("TMPDIR", (folder.root() / "tmp").c_str(), 1);
   }
-  ~WorkFolder() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  fs::path root;
+  qbfuzz::WorkFolder folder{"qb-fuzz-pak-"};
 };
 
 void ReadAsPack(const std::string& path) {
@@ -62,8 +54,8 @@ void ReadAsPack(const std::string& path) {
 }
 
 void ScanAsRecord(const fs::path& folder, const std::string& record, const std::string& pack) {
-  WriteBytes(folder / "a.pak", PackBytes({{"pak.dsc", record}, {"1.gl_", "level"}}));
-  WriteBytes(folder / "b.pak", pack);
+  WriteFile(folder / "a.pak", PackBytes({{"pak.dsc", record}, {"1.gl_", "level"}}));
+  WriteFile(folder / "b.pak", pack);
   const fs::path back = fs::current_path();
   fs::current_path(folder);
   if (ScanPacks() != 0) {
@@ -85,12 +77,12 @@ void ScanAsRecord(const fs::path& folder, const std::string& record, const std::
 #ifndef QB_PAK_SEEDS_MAIN
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static WorkFolder work;
+  static const PackWork work;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const fs::path input = work.root / "input.pak";
-  WriteBytes(input, bytes);
+  const fs::path input = work.folder.root() / "input.pak";
+  WriteFile(input, bytes);
   ReadAsPack(input.string());
-  ScanAsRecord(work.root / "scan", bytes, bytes);
+  ScanAsRecord(work.folder.root() / "scan", bytes, bytes);
   return 0;
 }
 
@@ -126,7 +118,7 @@ int main(int argc, char** argv) {
       {"record_huge_n.dsc", U32(1) + U32(0x7FFFFFFFu) + U32(0) + U32(0)},
       {"record_cut.dsc", level.substr(0, level.size() - 2)},
   };
-  for (const auto& s : seeds) WriteBytes(folder / s.name, s.bytes);
+  for (const auto& s : seeds) WriteFile(folder / s.name, s.bytes);
   std::printf("wrote %zu seeds\n", seeds.size());
   return 0;
 }

@@ -6,49 +6,30 @@
 // <folder>): the effects' own layout, its legal variations and damaged files.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "fuzz/fuzz_support.h"
 
 #ifndef QB_WAV_SEEDS_MAIN
 #include "platform/files.h"
 #include "sound/sound_source.h"
 #include "sound/wave_file.h"
 #else
+#include <cstdio>
+
 #include "tests/support/file_bytes.h"
 #endif
+
+#ifndef QB_WAV_SEEDS_MAIN
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-#ifndef QB_WAV_SEEDS_MAIN
-
-struct WorkFolder {
-  WorkFolder() {
-    std::random_device rd;
-    root = fs::temp_directory_path() / ("qb-fuzz-wav-" + std::to_string(rd()));
-    fs::create_directories(root);
-  }
-  ~WorkFolder() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  fs::path root;
-};
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using qbfuzz::Check;
 
 void ParseInMemory(std::span<const std::uint8_t> image) {
   plat::WAVEFORMATEX format;
@@ -80,17 +61,13 @@ void ReadAsFile(const fs::path& path) {
   Check(source.Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), 1) <= 4096);
 }
 
-#endif
-
 }  // namespace
 
-#ifndef QB_WAV_SEEDS_MAIN
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static WorkFolder work;
+  static const qbfuzz::WorkFolder work("qb-fuzz-wav-");
   ParseInMemory({data, size});
-  const fs::path input = work.root / "input.wav";
-  WriteBytes(input, std::string(reinterpret_cast<const char*>(data), size));
+  const fs::path input = work.root() / "input.wav";
+  qbfuzz::WriteFile(input, std::string_view(reinterpret_cast<const char*>(data), size));
   ReadAsFile(input);
   return 0;
 }
@@ -116,8 +93,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fuzz_wav_chunks_seeds <folder>\n");
     return 2;
   }
-  const fs::path folder = argv[1];
-  fs::create_directories(folder);
+  const std::filesystem::path folder = argv[1];
+  std::filesystem::create_directories(folder);
   std::string samples;
   for (int i = 0; i < 32; ++i) samples += U16(static_cast<std::uint16_t>(i * 1000));
   const std::string fmt = Chunk("fmt ", Fmt(1, 22050, 16));
@@ -138,7 +115,7 @@ int main(int argc, char** argv) {
       {"no_data.wav", Riff(fmt)},
       {"short_riff.wav", "RIFF" + U32(4) + "WAVE" + fmt + data},
   };
-  for (const auto& s : seeds) WriteBytes(folder / s.name, s.bytes);
+  for (const auto& s : seeds) qbfuzz::WriteFile(folder / s.name, s.bytes);
   std::printf("wrote %zu seeds\n", std::size(seeds));
   return 0;
 }
