@@ -20,7 +20,7 @@
 #include "runtime/pack_catalogue.h"
 #include "runtime/pak_archive.h"
 #else
-#include <cstdio>
+#include "fuzz/seed_writer.h"
 #endif
 
 namespace {
@@ -89,18 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #else
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: fuzz_pak_archive_seeds <folder>\n");
-    return 2;
-  }
-  const fs::path folder = argv[1];
-  fs::create_directories(folder);
+  qbfuzz::SeedWriter seeds(argc, argv);
+  if (!seeds) return qbfuzz::SeedWriter::UsageError();
+  fs::create_directories(argv[1]);
   using packtest::Record;
   using packtest::U32;
   const std::string level = Record(1, "Easy", 0, 2, 30);
   const std::string levelPack = PackBytes({{"pak.dsc", level}, {"1.gl_", "level one"}, {"pack1.bmp", "BM"}});
   const std::string goodEntry = U32(8) + std::string("pak.dsc") + '\0' + U32(8) + U32(4);
-  const std::vector<Member> seeds = {
+  const std::vector<Member> files = {
       {"level_pack.pak", levelPack},
       {"graphics_pack.pak", PackBytes({{"pak.dsc", Record(2, "Graphics set 0", 0, 0, 0)}, {"grass.bmp", "BM.."}})},
       {"twin_names.pak", PackBytes({{"Twin.bmp", "first"}, {"TWIN.BMP", "second"}, {"empty.wav", ""}})},
@@ -118,9 +115,8 @@ int main(int argc, char** argv) {
       {"record_huge_n.dsc", U32(1) + U32(0x7FFFFFFFu) + U32(0) + U32(0)},
       {"record_cut.dsc", level.substr(0, level.size() - 2)},
   };
-  for (const auto& s : seeds) WriteFile(folder / s.name, s.bytes);
-  std::printf("wrote %zu seeds\n", seeds.size());
-  return 0;
+  for (const auto& f : files) seeds.Save(f.name.c_str(), f.bytes);
+  return seeds.Finish();
 }
 
 #endif

@@ -12,15 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-
 #ifndef QB_WAV_SEEDS_MAIN
+#include "fuzz/fuzz_support.h"
 #include "platform/files.h"
 #include "sound/sound_source.h"
 #include "sound/wave_file.h"
 #else
-#include <cstdio>
-
+#include "fuzz/seed_writer.h"
 #include "tests/support/file_bytes.h"
 #endif
 
@@ -89,12 +87,9 @@ std::string Fmt(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: fuzz_wav_chunks_seeds <folder>\n");
-    return 2;
-  }
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
+  qbfuzz::SeedWriter seeds(argc, argv);
+  if (!seeds) return qbfuzz::SeedWriter::UsageError();
+  std::filesystem::create_directories(argv[1]);
   std::string samples;
   for (int i = 0; i < 32; ++i) samples += U16(static_cast<std::uint16_t>(i * 1000));
   const std::string fmt = Chunk("fmt ", Fmt(1, 22050, 16));
@@ -102,7 +97,7 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     std::string bytes;
-  } seeds[] = {
+  } files[] = {
       {"effect.wav", Riff(fmt + data)},
       {"data_first.wav", Riff(data + fmt)},
       {"odd_chunk.wav", Riff(fmt + Chunk("LIST", "odd") + data)},
@@ -115,9 +110,8 @@ int main(int argc, char** argv) {
       {"no_data.wav", Riff(fmt)},
       {"short_riff.wav", "RIFF" + U32(4) + "WAVE" + fmt + data},
   };
-  for (const auto& s : seeds) qbfuzz::WriteFile(folder / s.name, s.bytes);
-  std::printf("wrote %zu seeds\n", std::size(seeds));
-  return 0;
+  for (const auto& f : files) seeds.Save(f.name, f.bytes);
+  return seeds.Finish();
 }
 
 #endif
