@@ -315,6 +315,15 @@ void T3dControl::ReleaseOwnSurface() {
   surface = nullptr;
 }
 
+bool T3dControl::ClearOwnSurface() {
+  if (visible == 0 || surface == nullptr) return false;
+  DDBLTFX fx = {};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = gKeyColorPixel;
+  surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+  return true;
+}
+
 void T3dControl::FaceBlit(LPDIRECTDRAWSURFACE7 target, LPDIRECTDRAWSURFACE7 source, std::int32_t atX,
                           std::int32_t atY, std::int32_t w, std::int32_t h) const {
   FaceBlit(target, source, RECT{0, 0, w, h}, atX, atY);

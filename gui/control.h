@@ -163,6 +163,9 @@ class T3dControl {
   // The same in another size, for controls whose face is not their whole rectangle (the memo's text).
   void MakeOwnSurface(plat::LPDIRECTDRAW7 display, std::int32_t w, std::int32_t h);
   void ReleaseOwnSurface();
+  // Fills the own surface with the key colour before a text-drawing control renders; false when the control is
+  // hidden or has no surface to render into.
+  bool ClearOwnSurface();
   // The face blit: source's (0, 0, w, h) at (atX, atY) of target, keyed (or ORed when additive). A missing source
   // or an empty size draws nothing.
   void FaceBlit(plat::LPDIRECTDRAWSURFACE7 target, plat::LPDIRECTDRAWSURFACE7 source, std::int32_t atX,

@@ -82,8 +82,6 @@ class T3dMemo : public T3dControl {
   void MakeTextSurface(plat::LPDIRECTDRAW7 display);
   // One past the last line the text surface holds.
   std::int32_t ShownLinesEnd() const;
-  // Clears the text surface to the key; false when there is nothing to render into.
-  bool ClearText();
   const char* Line(std::int32_t i) const { return static_cast<const char*>(lines.Get(i)); }
 
  private:
