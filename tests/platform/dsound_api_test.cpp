@@ -9,24 +9,18 @@
 
 #include "platform/dsound.h"
 #include "platform/sound_hooks.h"
+#include "tests/platform/dsound_test_support.h"
 
 namespace plat {
 namespace {
 
-WAVEFORMATEX Pcm(DWORD rate, WORD channels, WORD bits) {
-  const WORD align = static_cast<WORD>(channels * bits / 8);
-  return {WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits, 0};
-}
+using dsound_test::DirectSoundTest;
+using dsound_test::Pcm;
 
-class DsoundApiTest : public testing::Test {
+class DsoundApiTest : public DirectSoundTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(DirectSoundCreate(nullptr, &ds_, nullptr), DS_OK);
-    ASSERT_EQ(ds_->SetCooperativeLevel(nullptr, DSSCL_NORMAL), DS_OK);
-  }
   void TearDown() override {
-    for (IUnknown* object : owned_) object->Release();
-    if (ds_ != nullptr) ds_->Release();
+    DirectSoundTest::TearDown();
     EXPECT_FALSE(test::AudioOutputOpen());
   }
 
@@ -45,14 +39,6 @@ class DsoundApiTest : public testing::Test {
     EXPECT_EQ(Create(flags, bytes, &format, &b), DS_OK);
     return b;
   }
-  template <typename T>
-  T* Keep(T* object) {
-    owned_.push_back(object);
-    return object;
-  }
-
-  IDirectSound* ds_ = nullptr;
-  std::vector<IUnknown*> owned_;
 };
 
 constexpr DWORD kAllControls = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY;

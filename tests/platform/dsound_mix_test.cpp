@@ -11,16 +11,15 @@
 #include "platform/dsound.h"
 #include "platform/headless.h"
 #include "platform/sound_hooks.h"
+#include "tests/platform/dsound_test_support.h"
 
 namespace plat {
 namespace {
 
-constexpr DWORD kControls = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY;
+using dsound_test::DirectSoundTest;
+using dsound_test::Pcm;
 
-WAVEFORMATEX Pcm(DWORD rate, WORD channels, WORD bits) {
-  const WORD align = static_cast<WORD>(channels * bits / 8);
-  return {WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits, 0};
-}
+constexpr DWORD kControls = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY;
 
 std::vector<int> Channel(const std::vector<std::int16_t>& stereo, int channel) {
   std::vector<int> out;
@@ -40,17 +39,8 @@ std::size_t CountNonZero(const std::vector<int>& v) {
   return n;
 }
 
-class DsoundMixTest : public testing::Test {
+class DsoundMixTest : public DirectSoundTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(DirectSoundCreate(nullptr, &ds_, nullptr), DS_OK);
-    ASSERT_EQ(ds_->SetCooperativeLevel(nullptr, DSSCL_NORMAL), DS_OK);
-  }
-  void TearDown() override {
-    for (IUnknown* object : owned_) object->Release();
-    ds_->Release();
-  }
-
   // A buffer of frames whose samples come from sample(frame, channel): int16 values, or 0..255 for 8 bits.
   template <typename Sample>
   IDirectSoundBuffer* Make(WAVEFORMATEX format, DWORD frames, Sample sample, DWORD flags = kControls) {
@@ -81,12 +71,6 @@ class DsoundMixTest : public testing::Test {
   IDirectSoundBuffer* MakeConstant(int value, DWORD frames, DWORD flags = kControls) {
     return Make(Pcm(44100, 1, 16), frames, [value](DWORD, int) { return value; }, flags);
   }
-  template <typename T>
-  T* Keep(T* object) {
-    owned_.push_back(object);
-    return object;
-  }
-
   // What the null output mixed while ms of virtual time passed.
   static std::vector<std::int16_t> Listen(DWORD ms) {
     test::StartAudioCapture();
@@ -98,9 +82,6 @@ class DsoundMixTest : public testing::Test {
     EXPECT_TRUE(test::PullAudioFrames(out));
     return out;
   }
-
-  IDirectSound* ds_ = nullptr;
-  std::vector<IUnknown*> owned_;
 };
 
 TEST_F(DsoundMixTest, VirtualTimeIsHeardFrameForFrame) {

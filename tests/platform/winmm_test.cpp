@@ -9,14 +9,12 @@
 
 #include "platform/dsound.h"
 #include "platform/sound_hooks.h"
+#include "tests/platform/dsound_test_support.h"
 
 namespace plat {
 namespace {
 
-WAVEFORMATEX Pcm(DWORD rate, WORD channels, WORD bits) {
-  const WORD align = static_cast<WORD>(channels * bits / 8);
-  return {WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits, 0};
-}
+using dsound_test::Pcm;
 
 class WaveOutTest : public testing::Test {
  protected:
