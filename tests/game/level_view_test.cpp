@@ -379,6 +379,32 @@ TEST_F(HeroSprite, HitFlashAndTheProtectionsLastSecondBlinkBetweenSheets) {
   EXPECT_EQ(h.shielded, 0);
 }
 
+TEST_F(HeroSprite, TheIdleAnimationRunsInTheMagnifierAlsoWhilePausedButNotInAPausedView) {
+  THero& h = *level().hero;
+  h.state = HERO_IDLE;
+  h.idleFrame = 1;
+  h.idleReverse = 0;
+  gMagnifierOn = 1;
+  gPreviewMouseX = 300;
+  gPreviewMouseY = 250;
+  struct Case {
+    bool magnifier;
+    std::int32_t frameAfter;
+  };
+  for (const Case c : {Case{false, 1}, Case{true, 2}}) {
+    h.idleFrame = 1;
+    h.idleBlinkTime = static_cast<std::int32_t>(gNow) - 1000;  // past any blink wait (at most 799 ms)
+    QueueRandom({RandomValueFor(400, 0), RandomValueFor(4, 0)});
+    ClearScreen();
+    if (c.magnifier) {
+      h.DrawMagnified(gBackBuffer, h.col, h.row);
+    } else {
+      h.Draw(gBackBuffer);
+    }
+    EXPECT_EQ(h.idleFrame, c.frameAfter) << c.magnifier;
+  }
+}
+
 TEST_F(HeroSprite, DiggingIntoGrassShowsTheMaskStagesAsTheHeroMovesIn) {
   THero& h = *level().hero;
   ASSERT_TRUE(h.Act(DIR_LEFT));
