@@ -273,12 +273,7 @@ TEST(BmpReader, BadFilesFailWithTheirTexts) {
   rle24.rle = {0, 1};
   rgb32.bits = 32;
   odd8.compression = 4;
-  struct Case {
-    const char* name;
-    std::string bytes;
-    const char* text;
-  };
-  const Case cases[] = {
+  const qbtest::RefusedPicture cases[] = {
       {"empty", "", "Not a BMP"},
       {"shorter than a file header", "BM\x10\0\0\0", "Not a BMP"},
       {"info header cut short", file(Spec(24, 3, 2)).substr(0, 40), "Error reading BMP info"},
@@ -289,13 +284,7 @@ TEST(BmpReader, BadFilesFailWithTheirTexts) {
       {"24 bits run-length", file(rle24), "unknown compression"},
       {"32 bits without bit fields", file(rgb32), "unknown compression"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TImage image(IMAGE_TYPE_BMP);
-    EXPECT_FALSE(LoadPicture(image, c.bytes, IMAGE_TYPE_BMP));
-    EXPECT_STREQ(image.info.errorText, c.text);
-    EXPECT_EQ(image.Block(), nullptr);
-  }
+  qbtest::ExpectEachRefused(cases, IMAGE_TYPE_BMP, qbtest::RefusedFrom::File);
 }
 
 TEST(BmpReader, FileEndingEarlyLeavesTheMissingRowsBlack) {

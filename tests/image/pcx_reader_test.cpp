@@ -135,12 +135,7 @@ TEST(PcxReader, LinesShorterThanThePictureLeaveTheRestBlack) {
 TEST(PcxReader, MalformedFilesFailWithTheirTexts) {
   const std::vector<std::uint8_t> lines(8, 1);
   const PcxFile good = Pcx(8, 1, 4, 2, 4, lines);
-  struct Case {
-    const char* name;
-    std::string bytes;
-    const char* text;
-  };
-  std::vector<Case> cases = {
+  std::vector<qbtest::RefusedPicture> cases = {
       {"empty", "", "Can't read PCX image"},
       {"header cut short", qbtest::WritePcx(good).substr(0, 127), "Can't read PCX image"},
   };
@@ -189,13 +184,7 @@ TEST(PcxReader, MalformedFilesFailWithTheirTexts) {
   p = good;
   p.xmax = 20000;
   add("too wide to hold", p, "Can't allocate memory");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TImage image(IMAGE_TYPE_BMP);
-    EXPECT_FALSE(LoadPicture(image, c.bytes, IMAGE_TYPE_PCX));
-    EXPECT_STREQ(image.info.errorText, c.text);
-    EXPECT_EQ(image.Block(), nullptr);
-  }
+  qbtest::ExpectEachRefused(cases, IMAGE_TYPE_PCX, qbtest::RefusedFrom::File);
 }
 
 }  // namespace

@@ -236,12 +236,7 @@ TEST(PngReader, DamagedFilesFailWithTheLibrarysErrorText) {
   badCrc[29] ^= 0x40;  // inside the header chunk's CRC
   std::string badData = good;
   for (std::size_t i = 50; i < badData.size() - 20; ++i) badData[i] = static_cast<char>(i * 7);
-  struct Case {
-    const char* name;
-    std::string bytes;
-    const char* text;
-  };
-  const Case cases[] = {
+  const qbtest::RefusedPicture cases[] = {
       {"empty", "", "Error reading PNG file"},
       {"signature only", good.substr(0, 8), "Error reading PNG file"},
       {"not a PNG", "GIF89a" + good.substr(6), "Error reading PNG file"},
@@ -254,17 +249,7 @@ TEST(PngReader, DamagedFilesFailWithTheLibrarysErrorText) {
        })),
        "Can't allocate memory"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const bool memory : {false, true}) {
-      TImage image(IMAGE_TYPE_BMP);
-      const bool loaded = memory ? qbtest::DecodeFromMemory(image, c.bytes, IMAGE_TYPE_PNG)
-                                 : LoadPicture(image, c.bytes, IMAGE_TYPE_PNG);
-      EXPECT_FALSE(loaded);
-      EXPECT_STREQ(image.info.errorText, c.text);
-      EXPECT_EQ(image.Block(), nullptr);
-    }
-  }
+  qbtest::ExpectEachRefused(cases, IMAGE_TYPE_PNG, qbtest::RefusedFrom::FileAndMemory);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // Small helpers of the picture reader tests: loading bytes the way the game does (from a file, through the dispatch)
-// or from a memory stream, and reading pixels by their position from the top of the picture.
+// or from a memory stream, damaged files checked against their failure texts, and reading pixels by their position
+// from the top of the picture.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "image/image.h"
@@ -26,6 +30,30 @@ inline bool DecodeFromMemory(TImage& image, const std::string& bytes, std::int32
   stream.Seek(0, 0);
   image.info.frameWanted = frame;
   return image.Decode(stream, typeId);
+}
+
+// A damaged file and the failure text its reader leaves.
+struct RefusedPicture {
+  const char* name;
+  std::string bytes;
+  const char* text;
+};
+
+enum class RefusedFrom { File, FileAndMemory };
+
+// Each file fails to load (from a file, and from a memory stream when asked) with its text and no pixels kept.
+inline void ExpectEachRefused(std::span<const RefusedPicture> cases, std::int32_t typeId, RefusedFrom from) {
+  for (const RefusedPicture& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool memory : {false, true}) {
+      if (memory && from == RefusedFrom::File) break;
+      TImage image(IMAGE_TYPE_BMP);
+      const bool loaded = memory ? DecodeFromMemory(image, c.bytes, typeId) : LoadPicture(image, c.bytes, typeId);
+      EXPECT_FALSE(loaded);
+      EXPECT_STREQ(image.info.errorText, c.text);
+      EXPECT_EQ(image.Block(), nullptr);
+    }
+  }
 }
 
 inline const std::uint8_t* RowFromTop(const TImage& image, int r) {

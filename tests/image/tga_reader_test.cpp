@@ -200,12 +200,7 @@ TEST(TgaReader, BadFilesFailWithTheirTexts) {
   oneRow.data.resize(12);  // one row of three
   TgaFile rleOneRow = Tga(10, 24, 4, 3, 0, pixels);
   rleOneRow.data.resize(4);
-  struct Case {
-    const char* name;
-    std::string bytes;
-    const char* text;
-  };
-  const Case cases[] = {
+  const qbtest::RefusedPicture cases[] = {
       {"empty", "", "Not a TGA"},
       {"header cut short", qbtest::WriteTga(good).substr(0, 17), "Not a TGA"},
       {"too wide to hold", qbtest::WriteTga(wide), "TGA Create failed"},
@@ -215,17 +210,7 @@ TEST(TgaReader, BadFilesFailWithTheirTexts) {
       {"rows missing", qbtest::WriteTga(oneRow), "corrupted TGA"},
       {"run-length rows missing", qbtest::WriteTga(rleOneRow), "corrupted TGA"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const bool memory : {false, true}) {
-      TImage image(IMAGE_TYPE_BMP);
-      const bool loaded = memory ? qbtest::DecodeFromMemory(image, c.bytes, IMAGE_TYPE_TGA)
-                                 : LoadPicture(image, c.bytes, IMAGE_TYPE_TGA);
-      EXPECT_FALSE(loaded);
-      EXPECT_STREQ(image.info.errorText, c.text);
-      EXPECT_EQ(image.Block(), nullptr);
-    }
-  }
+  qbtest::ExpectEachRefused(cases, IMAGE_TYPE_TGA, qbtest::RefusedFrom::FileAndMemory);
 }
 
 }  // namespace

@@ -229,12 +229,7 @@ TEST(TiffReader, DamagedFilesFailWithTheirTexts) {
   colourPage.photometric = PHOTOMETRIC_RGB;
   colourPage.rows.assign(8, std::vector<std::uint8_t>(24, 7));
   const std::string colour = Tiff({colourPage});
-  struct Case {
-    const char* name;
-    std::string bytes;
-    const char* text;
-  };
-  const Case cases[] = {
+  const qbtest::RefusedPicture cases[] = {
       {"empty", "", "Error encountered while opening TIFF file"},
       {"not a TIFF", "GIF89a and so on", "Error encountered while opening TIFF file"},
       {"header only", grey.substr(0, 8), "Error encountered while opening TIFF file"},
@@ -242,17 +237,7 @@ TEST(TiffReader, DamagedFilesFailWithTheirTexts) {
       {"colour strip beyond the file", WithTag(colour, TIFFTAG_STRIPOFFSETS, 0x7FFF0000), "Corrupted TIFF file!"},
       {"too wide to hold", WithTag(grey, TIFFTAG_IMAGEWIDTH, 20000), "Can't allocate memory"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const bool memory : {false, true}) {
-      TImage image(IMAGE_TYPE_BMP);
-      const bool loaded = memory ? qbtest::DecodeFromMemory(image, c.bytes, IMAGE_TYPE_TIFF)
-                                 : LoadPicture(image, c.bytes, IMAGE_TYPE_TIFF);
-      EXPECT_FALSE(loaded);
-      EXPECT_STREQ(image.info.errorText, c.text);
-      EXPECT_EQ(image.Block(), nullptr);
-    }
-  }
+  qbtest::ExpectEachRefused(cases, IMAGE_TYPE_TIFF, qbtest::RefusedFrom::FileAndMemory);
 }
 
 TEST(TiffReader, StreamProceduresWriteAFileThatReadsBack) {
