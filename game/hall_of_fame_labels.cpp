@@ -2,7 +2,6 @@
 
 #include "game/progress.h"
 #include "gui/control.h"
-#include "gui/memo.h"
 
 namespace {
 

@@ -28,7 +28,11 @@ void T3dCellBar::SetValue(std::int32_t v) {
 }
 
 void T3dCellBar::Render() {
-  if (!ClearOwnSurface()) return;
+  if (visible == 0 || surface == nullptr) return;
+  DDBLTFX fx = {};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = gKeyColorPixel;
+  surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
   const float n = static_cast<float>(value) / percentPerCell;
   if (!(n > 0.0f)) return;
   LPDIRECTDRAWSURFACE7 cell = gImageCache.Get(cellImageId);

@@ -10,8 +10,12 @@
 
 using namespace plat;
 
+// The toolkit's globals live here, beside the control lists: code that only names them (the game's progress
+// record fills the hall-of-fame labels through gRootControls and points the list boxes at its values) then links
+// without the controls that draw text, which need the shell's key pixel.
 T3dControlList gRootControls;
 std::int32_t gNextControlId = 0;
+std::span<const std::int32_t> gListBoxRowCounters;
 
 namespace {
 
@@ -313,15 +317,6 @@ void T3dControl::MakeOwnSurface(LPDIRECTDRAW7 display, std::int32_t w, std::int3
 void T3dControl::ReleaseOwnSurface() {
   if (surface != nullptr) surface->Release();
   surface = nullptr;
-}
-
-bool T3dControl::ClearOwnSurface() {
-  if (visible == 0 || surface == nullptr) return false;
-  DDBLTFX fx = {};
-  fx.dwSize = sizeof fx;
-  fx.dwFillColor = gKeyColorPixel;
-  surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
-  return true;
 }
 
 void T3dControl::FaceBlit(LPDIRECTDRAWSURFACE7 target, LPDIRECTDRAWSURFACE7 source, std::int32_t atX,

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "platform/ddraw.h"
 #include "platform/win_types.h"
@@ -163,9 +164,6 @@ class T3dControl {
   // The same in another size, for controls whose face is not their whole rectangle (the memo's text).
   void MakeOwnSurface(plat::LPDIRECTDRAW7 display, std::int32_t w, std::int32_t h);
   void ReleaseOwnSurface();
-  // Fills the own surface with the key colour before a text-drawing control renders; false when the control is
-  // hidden or has no surface to render into.
-  bool ClearOwnSurface();
   // The face blit: source's (0, 0, w, h) at (atX, atY) of target, keyed (or ORed when additive). A missing source
   // or an empty size draws nothing.
   void FaceBlit(plat::LPDIRECTDRAWSURFACE7 target, plat::LPDIRECTDRAWSURFACE7 source, std::int32_t atX,
@@ -187,4 +185,8 @@ std::int32_t FindOrLoadPicture(plat::LPDIRECTDRAW7 display, const char* file);
 
 extern T3dControlList gRootControls;
 extern std::int32_t gNextControlId;
+// Rows marked by these counters (above 0) are drawn in colour3 by a list box (gui/memo.h) whose rowColourLimit is
+// above 0; rows beyond them count 0. The toolkit sits below the game, so the game points it at its progress
+// record's first per-level array; it is empty until then.
+extern std::span<const std::int32_t> gListBoxRowCounters;
 extern plat::DWORD gKeyColorPixel;

@@ -33,7 +33,11 @@ T3dLabel::T3dLabel(LPDIRECTDRAW7 display, std::int32_t atX, std::int32_t atY, st
 }
 
 void T3dLabel::RenderLine(const char* line, std::int32_t hAlign, std::int32_t anchorX) {
-  if (!ClearOwnSurface()) return;
+  if (visible == 0 || surface == nullptr) return;
+  DDBLTFX fx = {};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = gKeyColorPixel;
+  surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
   gFontList.DrawString(font, state, enabled, hAlign, VALIGN_TOP, surface, anchorX, 0, line, colour1);
 }
 

@@ -10,8 +10,6 @@
 
 using namespace plat;
 
-std::span<const std::int32_t> gListBoxRowCounters;
-
 // ---- T3dMemo ----
 
 T3dMemo::T3dMemo(LPDIRECTDRAW7 display, std::int32_t atX, std::int32_t atY, const char* controlName,
@@ -79,8 +77,17 @@ std::int32_t T3dMemo::ShownLinesEnd() const {
   return std::min(firstLine + (visibleHalfLines + 1) / 2 + 1, lines.Count());
 }
 
+bool T3dMemo::ClearText() {
+  if (visible == 0 || surface == nullptr) return false;
+  DDBLTFX fx = {};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = gKeyColorPixel;
+  surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+  return true;
+}
+
 void T3dMemo::Render() {
-  if (!ClearOwnSurface()) return;
+  if (!ClearText()) return;
   for (std::int32_t i = std::max(firstLine, 0); i < ShownLinesEnd(); ++i)
     gFontList.DrawString(font, state, enabled, HALIGN_LEFT, VALIGN_MIDDLE, surface, 0,
                          (i - firstLine) * lineHeight + lineHeight / 2, Line(i), colour1);
@@ -258,7 +265,7 @@ COLORREF T3dListBox::RowColour(std::int32_t row) const {
 }
 
 void T3dListBox::Render() {
-  if (!ClearOwnSurface()) return;
+  if (!ClearText()) return;
   const std::int32_t textWidth = backgroundWidth - margin;
   LPDIRECTDRAWSURFACE7 bar = nullptr;
   for (std::int32_t i = std::max(firstLine, 0); i < ShownLinesEnd(); ++i) {

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "gui/control.h"
 #include "gui/image_button.h"
@@ -82,6 +81,8 @@ class T3dMemo : public T3dControl {
   void MakeTextSurface(plat::LPDIRECTDRAW7 display);
   // One past the last line the text surface holds.
   std::int32_t ShownLinesEnd() const;
+  // Clears the text surface to the key; false when there is nothing to render into.
+  bool ClearText();
   const char* Line(std::int32_t i) const { return static_cast<const char*>(lines.Get(i)); }
 
  private:
@@ -89,11 +90,6 @@ class T3dMemo : public T3dControl {
   // The end of the text: the last line at the bottom edge.
   void LastPosition();
 };
-
-// Rows marked by these counters (above 0) are drawn in colour3 by a list box whose rowColourLimit is above 0;
-// rows beyond them count 0. The toolkit sits below the game, so the game points it at its progress record's first
-// per-level array; it is empty until then.
-extern std::span<const std::int32_t> gListBoxRowCounters;
 
 class T3dListBox : public T3dMemo {
  public:

@@ -12,7 +12,6 @@
 #include "game/play_state.h"
 #include "game/progress.h"
 #include "gui/label.h"
-#include "gui/memo.h"
 #include "tests/support/temp_dir.h"
 
 // The shell's key pixel, which the labels link against; no display is made here, so the display globals keep
