@@ -76,9 +76,10 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-struct FileObject final : KernelObject {
-  FileObject(int fd, FileId id) : fd(fd), id(id) {}
-  ~FileObject() override {
+// A descriptor of a file the registry holds open; closing it hands the file back to the registry.
+struct RegisteredDescriptor : KernelObject {
+  RegisteredDescriptor(int fd, FileId id) : fd(fd), id(id) {}
+  ~RegisteredDescriptor() override {
     ::close(fd);
     auto& r = TheRegistry();
     std::lock_guard lock(r.mutex);
@@ -88,17 +89,13 @@ struct FileObject final : KernelObject {
   FileId id;
 };
 
+struct FileObject final : RegisteredDescriptor {
+  using RegisteredDescriptor::RegisteredDescriptor;
+};
+
 // Keeps its own descriptor, so views can be made after the file handle is closed.
-struct MappingObject final : KernelObject {
-  MappingObject(int fd, FileId id, std::uint64_t size) : fd(fd), id(id), size(size) {}
-  ~MappingObject() override {
-    ::close(fd);
-    auto& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.Release(id);
-  }
-  int fd;
-  FileId id;
+struct MappingObject final : RegisteredDescriptor {
+  MappingObject(int fd, FileId id, std::uint64_t size) : RegisteredDescriptor(fd, id), size(size) {}
   std::uint64_t size;
 };
 
