@@ -80,16 +80,21 @@ void TSoundEffects::UnloadAll() {
   samples.SetCount(0);
 }
 
+plat::IDirectSoundBuffer* TSoundEffects::MakeFilledBuffer(const TSoundSample& sample) {
+  plat::IDirectSoundBuffer* buffer = nullptr;
+  if (gEffectsDirectSound->CreateSoundBuffer(&sample.description, &buffer, nullptr) != plat::DS_OK) return nullptr;
+  if (FillSoundBuffer(buffer, sample.data, sample.description.dwBufferBytes) == 0) {
+    buffer->Release();
+    return nullptr;
+  }
+  return buffer;
+}
+
 std::int32_t TSoundEffects::Play(std::int32_t sampleIndex, std::int32_t loop) {
   if (gEffectsDirectSound == nullptr || disabled != 0) return -1;
   if (sampleIndex < 0 || sampleIndex >= samples.Count()) return -1;
-  const TSoundSample* sample = Sample(sampleIndex);
-  plat::IDirectSoundBuffer* buffer = nullptr;
-  if (gEffectsDirectSound->CreateSoundBuffer(&sample->description, &buffer, nullptr) != plat::DS_OK) return -1;
-  if (FillSoundBuffer(buffer, sample->data, sample->description.dwBufferBytes) == 0) {
-    buffer->Release();
-    return -1;
-  }
+  plat::IDirectSoundBuffer* buffer = MakeFilledBuffer(*Sample(sampleIndex));
+  if (buffer == nullptr) return -1;
   auto* voice = new TSoundInstance(sampleIndex, TVector3{});
   voice->buffer = buffer;
   buffer->Stop();

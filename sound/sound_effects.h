@@ -128,6 +128,8 @@ class TSoundEffects {
  protected:
   TSoundInstance* VoiceAt(std::int32_t index) const { return static_cast<TSoundInstance*>(voices.Get(index)); }
   void DeleteVoiceAt(std::int32_t index);
+  // A new buffer of the effects device holding the sample's data, or nullptr when none can be made and filled.
+  static plat::IDirectSoundBuffer* MakeFilledBuffer(const TSoundSample& sample);
 
   std::int32_t disabled = 0;
   std::int32_t volume = 100;

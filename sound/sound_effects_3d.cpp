@@ -1,7 +1,5 @@
 #include "sound/sound_effects_3d.h"
 
-#include "sound/wave_file.h"
-
 TSoundEffects3D::TSoundEffects3D(float x, float y, float z, float frontX, float frontY, float frontZ, float topX,
                                  float topY, float topZ)
     : listenerPreviousPosition{x, y, z},
@@ -22,13 +20,8 @@ std::int32_t TSoundEffects3D::Play3D(std::int32_t sampleIndex, const TVector3& p
   // The listener commits the voice's placement; without it the voice could not be placed.
   if (gEffectsDirectSound == nullptr || gEffectsListener == nullptr || disabled != 0) return -1;
   if (sampleIndex < 0 || sampleIndex >= samples.Count()) return -1;
-  const TSoundSample* sample = Sample(sampleIndex);
-  plat::IDirectSoundBuffer* buffer = nullptr;
-  if (gEffectsDirectSound->CreateSoundBuffer(&sample->description, &buffer, nullptr) != plat::DS_OK) return -1;
-  if (FillSoundBuffer(buffer, sample->data, sample->description.dwBufferBytes) == 0) {
-    buffer->Release();
-    return -1;
-  }
+  plat::IDirectSoundBuffer* buffer = MakeFilledBuffer(*Sample(sampleIndex));
+  if (buffer == nullptr) return -1;
   plat::IDirectSound3DBuffer* buffer3d = nullptr;
   if (buffer->QueryInterface(plat::IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&buffer3d)) != plat::S_OK) {
     buffer->Release();
