@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_surfaces.h"
 #include "bench/timing_reporter.h"
 #include "platform/backend.h"
 #include "platform/ddraw.h"
@@ -42,13 +43,8 @@ struct Pixels {
 // Our surface and SDL's with the same size and pixels; keyed green when asked.
 Pixels MakePixels(IDirectDraw7* dd, int width, int height, bool keyed) {
   Pixels p;
-  DDSURFACEDESC2 desc = {};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-  desc.dwWidth = static_cast<DWORD>(width);
-  desc.dwHeight = static_cast<DWORD>(height);
-  if (FAILED(dd->CreateSurface(&desc, &p.surface, nullptr))) return p;
+  p.surface = qbbench::CreateOffscreenSurface(dd, width, height);
+  if (!p.surface) return p;
   p.sdl = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
   if (!p.sdl) return p;
   DDSURFACEDESC2 locked = {};

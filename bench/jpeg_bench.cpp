@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_surfaces.h"
 #include "bench/timing_reporter.h"
 #include "image/image.h"
 #include "platform/backend.h"
@@ -98,13 +99,7 @@ struct Screen {
     void* created = nullptr;
     if (plat::FAILED(plat::DirectDrawCreateEx(nullptr, &created, plat::IID_IDirectDraw7, nullptr))) return;
     display = static_cast<plat::IDirectDraw7*>(created);
-    plat::DDSURFACEDESC2 desc = {};
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = plat::DDSD_CAPS | plat::DDSD_WIDTH | plat::DDSD_HEIGHT;
-    desc.ddsCaps.dwCaps = plat::DDSCAPS_OFFSCREENPLAIN;
-    desc.dwWidth = kWidth;
-    desc.dwHeight = kHeight;
-    if (plat::FAILED(display->CreateSurface(&desc, &surface, nullptr))) surface = nullptr;
+    surface = qbbench::CreateOffscreenSurface(display, kWidth, kHeight);
   }
 };
 

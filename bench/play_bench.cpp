@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_surfaces.h"
 #include "bench/timing_reporter.h"
 #include "display/shell_globals.h"
 #include "game/hud.h"
@@ -35,14 +36,8 @@ constexpr int kFramesPerLevel = 40;
 std::uint32_t PixelOf(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
 
 LPDIRECTDRAWSURFACE7 Sheet(IDirectDraw7* dd, int width, int height, COLORREF key) {
-  DDSURFACEDESC2 desc = {};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-  desc.dwWidth = static_cast<DWORD>(width);
-  desc.dwHeight = static_cast<DWORD>(height);
-  LPDIRECTDRAWSURFACE7 s = nullptr;
-  if (FAILED(dd->CreateSurface(&desc, &s, nullptr))) return nullptr;
+  LPDIRECTDRAWSURFACE7 s = qbbench::CreateOffscreenSurface(dd, width, height);
+  if (!s) return nullptr;
   const std::uint32_t keyPixel = key == kNoColourKey ? 0xFFFFFFFFu : PixelOf(key);
   DDSURFACEDESC2 locked = {};
   locked.dwSize = sizeof locked;
