@@ -117,6 +117,9 @@ void RefillScratchAfterRestore() {
   if (gScratchSurface != nullptr) {
     Clear(gScratchSurface);
     gScratchSurface->BltFast(0, 0, gBackBuffer, &kScreenRect, DDBLTFAST_NOCOLORKEY);
+    // That copy puts the screen's top-left corner where the level choice keeps its resting preview, which the next
+    // step would slide out: the preview is taken again at the next chance.
+    if (gScreen == SCREEN_LEVEL_CHOICE && gPreviewCapture == 0) gPreviewCapture = 1;
   }
   HideAllControls();
   ShowScreenControls(gScreen);

@@ -38,6 +38,23 @@ bool Visible(const char* name) {
 
 bool Resting() { return gLevelSlide == 0 && gPackSlide == 0 && gPreviewCapture == 0; }
 
+// Pixels of the scratch surface's top-left 440 x 340 (the copy of the resting preview) that differ from the
+// preview window of the frame; -1 when the surface cannot be read.
+int ScratchDiffersFromWindow(const headless::Frame& frame) {
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof desc;
+  if (gScratchSurface == nullptr || FAILED(gScratchSurface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) return -1;
+  int differ = 0;
+  for (int y = 0; y < 340; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(desc.lpSurface) +
+                                                             static_cast<std::ptrdiff_t>(y) * desc.lPitch);
+    for (int x = 0; x < 440; ++x)
+      if ((row[x] & 0x00FFFFFFu) != frame.At(180 + x, 118 + y)) ++differ;
+  }
+  gScratchSurface->Unlock(nullptr);
+  return differ;
+}
+
 std::string MusicKey() { return gMusic != nullptr ? gMusic->key : std::string(); }
 
 class NewGame : public GameRun {
@@ -292,6 +309,7 @@ TEST_F(NewGame, MusicSwitchedOffMakesNoMusicOnAnyScreen) {
 TEST_F(NewGame, LostDisplayOnTheLevelChoiceTakesTheRestingPreviewAgainNineFramesLater) {
   StartToMainMenu();
   ChooseEasy();
+  MoveMouse(700, 20);  // the cursor away from the preview window
   test::LoseAllSurfaces();
   ASSERT_TRUE(RunUntil([] { return gRestoreCountdown == 1; }, 500));
   const std::size_t restoredAt = headless::FramesPresented();
@@ -299,6 +317,10 @@ TEST_F(NewGame, LostDisplayOnTheLevelChoiceTakesTheRestingPreviewAgainNineFrames
   EXPECT_EQ(headless::FramesPresented() - restoredAt, 9u);
   EXPECT_EQ(gScratchSurface->IsLost(), DD_OK);
   EXPECT_TRUE(Visible("ImageStart"));
+  // The whole screen copied in puts its corner where the preview belongs: the preview is taken again, so that the
+  // next step slides out the level shown.
+  ASSERT_TRUE(RunUntil(Resting, 200));
+  EXPECT_EQ(ScratchDiffersFromWindow(Frame()), 0);
   RunFor(100);
   Frame("after-restore");
 }
