@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/system.h"
+#include "runtime/ascii_fold.h"
 
 namespace {
 
@@ -18,16 +19,6 @@ constexpr std::size_t kBlock = 64 * 1024;
 constexpr std::uint64_t kMinEntryBytes = 13;
 
 bool IsOpen(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameFolded(const std::string& a, const char* b) {
-  const std::size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
 
 // A member name that can stand as a file name in the temporary folder without leaving it.
 bool IsPlainFileName(const std::string& name) {
@@ -162,7 +153,7 @@ void TPakArchive::ReleaseEntries() {
 std::int32_t TPakArchive::Find(const char* name) const {
   if (name == nullptr) return -1;
   for (std::int32_t i = 0; i < entries.Count(); ++i)
-    if (SameFolded(Entry(i)->name, name)) return i;
+    if (ascii::SameFolded(Entry(i)->name, name)) return i;
   return -1;
 }
 

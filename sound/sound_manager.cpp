@@ -8,6 +8,7 @@
 
 #include "platform/system.h"
 #include "platform/window.h"
+#include "runtime/ascii_fold.h"
 #include "sound/sound_lock.h"
 
 namespace {
@@ -18,16 +19,6 @@ int gLockDepth = 0;                      // holds of the owning thread
 std::vector<std::string> gBadSoundFiles;  // reported under the lock, shown after it
 
 std::atomic<bool> gStopStreamThread{false};
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameKey(const std::string& key, const char* name) {
-  const std::size_t length = std::strlen(name);
-  if (key.size() != length) return false;
-  for (std::size_t i = 0; i < length; ++i)
-    if (FoldAscii(key[i]) != FoldAscii(name[i])) return false;
-  return true;
-}
 
 // The group field is two bits wide and read back signed; only the groups 0 and 1 have a factor.
 std::int32_t StoredGroup(std::int32_t group) { return static_cast<std::int32_t>((group & 3) ^ 2) - 2; }
@@ -150,7 +141,7 @@ TSound* FindSound(const char* name) {
   TSoundLock lock;
   for (std::int32_t i = 0; i < gSoundList.Count(); ++i) {
     TSound* sound = gSoundList.At(i);
-    if (sound != nullptr && SameKey(sound->key, name)) return sound;
+    if (sound != nullptr && ascii::SameFolded(sound->key, name)) return sound;
   }
   return nullptr;
 }

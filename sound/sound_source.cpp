@@ -8,11 +8,10 @@
 #include <vorbis/vorbisfile.h>
 
 #include "platform/files.h"
+#include "runtime/ascii_fold.h"
 #include "sound/riff_chunks.h"
 
 namespace {
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // vorbisfile reads the stream through these, so the stream stays the platform's registered C stream and is closed
 // by the registry's own call.
@@ -48,10 +47,7 @@ const char* HasExtension(const char* path, const char* extension) {
   const char* dot = std::strrchr(path, '.');
   if (dot == nullptr) return nullptr;
   const char* text = dot + 1;
-  if (std::strlen(text) != extensionLength) return nullptr;
-  for (std::size_t i = 0; i < extensionLength; ++i)
-    if (FoldAscii(text[i]) != FoldAscii(extension[i])) return nullptr;
-  return text;
+  return ascii::SameFolded(text, extension) ? text : nullptr;
 }
 
 // --- TSoundSource ---------------------------------------------------------------------------------------------
