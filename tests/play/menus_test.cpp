@@ -146,8 +146,12 @@ TEST_F(GameRun, HelpScrollsTenPixelsAStepAndOpensAtTheTopAgain) {
   EXPECT_EQ(gHelpScrollPos, 39);
   auto* bar = dynamic_cast<T3dScrollBar2*>(gRootControls.FindByName("ScrollBarHelp"));
   EXPECT_EQ(bar->GetValue(), 38);
+  MoveMouse(10, 590);  // the cursor away from the strip
   RunFor(60);
-  Frame("help-39");
+  // Strip row 380 on: the second page from its row 5, then the first 5 rows of the third below it.
+  const headless::Frame shown = Frame("help-39");
+  EXPECT_EQ(DifferingPixels(shown, gHelpPages[1], 420, 100 - 5, 5, 375), 0);
+  EXPECT_EQ(DifferingPixels(shown, gHelpPages[2], 420, 100 + 370, 0, 5), 0);
   bar->SetValue(kHelpScrollMax);
   EXPECT_EQ(gHelpScrollPos, 250);
   Key(VK_DOWN);

@@ -187,6 +187,11 @@ TEST_F(NewGame, ChooserComesFirstThenTheLevelChoiceStepsThroughLevelsAndPacks) {
   EXPECT_EQ(gMagnifierOn, 1);
   EXPECT_EQ(gShowCursor, 0);
   Frame("magnifier");
+  // At the window's far corner the frame picture is cut at the screen's right edge.
+  MoveMouse(619, 457);
+  RunFor(100);
+  EXPECT_EQ(gMagnifierOn, 1);
+  EXPECT_EQ(DifferingPixels(Frame(), gScreenImages[32], 619 - 114, 457 - 114), 0);
 }
 
 TEST_F(NewGame, LevelIsPlayedAndLeftWithTheMusicFollowing) {
