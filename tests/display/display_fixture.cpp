@@ -1,6 +1,5 @@
 #include "tests/display/display_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "display/font_list.h"
@@ -67,11 +66,8 @@ void CopyKeyed(Picture& target, const Picture& source, int x, int y, const RECT&
 void DisplayTest::SetUp() {
   headless::Reset();
   test::ResetDisplayHooks();
-  const char* old = std::getenv("TMPDIR");
-  hadTmpdir_ = old != nullptr;
-  if (hadTmpdir_) oldTmpdir_ = old;
   std::filesystem::create_directory(dir.file("tmp"));
-  ::setenv("TMPDIR", dir.file("tmp").c_str(), 1);
+  tmpdir_.emplace("TMPDIR", dir.file("tmp").c_str());
 
   WNDCLASSA wc = {};
   wc.lpfnWndProc = TestWindowProc;
@@ -114,10 +110,7 @@ void DisplayTest::TearDown() {
   gHwnd = nullptr;
   ClearPackCatalogue();
   test::ResetDisplayHooks();
-  if (hadTmpdir_)
-    ::setenv("TMPDIR", oldTmpdir_.c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
+  tmpdir_.reset();
 }
 
 void DisplayTest::WriteFile(const std::string& name, const std::string& bytes) const {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,7 @@ class DisplayTest : public testing::Test {
  private:
   qbtest::ScopedCurrentDir enter_{dir.path()};
   std::vector<plat::LPDIRECTDRAWSURFACE7> owned_;
-  std::string oldTmpdir_;
-  bool hadTmpdir_ = false;
+  std::optional<qbtest::ScopedEnv> tmpdir_;
 };
 
 }  // namespace displaytest

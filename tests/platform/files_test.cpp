@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -44,29 +43,6 @@ std::vector<std::string> FindAll(const std::string& pattern) {
   EXPECT_EQ(FindClose(search), 1);
   return names;
 }
-
-// Sets or clears an environment variable for the lifetime of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, hadOld_ = true;
-    if (value != nullptr)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (hadOld_)
-      ::setenv(name_, old_.c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool hadOld_ = false;
-};
 
 class FilesTest : public testing::Test {
  protected:
@@ -222,7 +198,7 @@ TEST_F(FilesTest, TempPathComesFromTmpdirWithATrailingSeparator) {
   };
   const Case cases[] = {{"/var/tmp", "/var/tmp/"}, {"/var/tmp/", "/var/tmp/"}, {"", "/tmp/"}, {nullptr, "/tmp/"}};
   for (const auto& c : cases) {
-    ScopedEnv env("TMPDIR", c.tmpdir);
+    qbtest::ScopedEnv env("TMPDIR", c.tmpdir);
     char buffer[MAX_PATH];
     EXPECT_EQ(GetTempPathA(MAX_PATH, buffer), c.expected.size());
     EXPECT_EQ(std::string(buffer), c.expected);

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,18 +18,10 @@ namespace packtest {
 class PackTest : public testing::Test {
  protected:
   void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    hadTmpdir_ = old != nullptr;
-    if (hadTmpdir_) oldTmpdir_ = old;
     std::filesystem::create_directory(dir.file("tmp"));
-    ::setenv("TMPDIR", dir.file("tmp").c_str(), 1);
+    tmpdir_.emplace("TMPDIR", dir.file("tmp").c_str());
   }
-  void TearDown() override {
-    if (hadTmpdir_)
-      ::setenv("TMPDIR", oldTmpdir_.c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-  }
+  void TearDown() override { tmpdir_.reset(); }
 
   std::string Pack(const std::string& name, const std::string& bytes) const {
     dir.write(name, bytes);
@@ -46,8 +38,7 @@ class PackTest : public testing::Test {
   qbtest::TempDir dir;
 
  private:
-  std::string oldTmpdir_;
-  bool hadTmpdir_ = false;
+  std::optional<qbtest::ScopedEnv> tmpdir_;
 };
 
 }  // namespace packtest

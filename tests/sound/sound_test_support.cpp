@@ -1,7 +1,6 @@
 #include "tests/sound/sound_test_support.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -65,11 +64,8 @@ std::string ReferenceDecode(const std::string& path) {
 void SoundTest::SetUp() {
   plat::headless::Reset();
   plat::test::SetAudioOutputAvailable(true);
-  const char* old = std::getenv("TMPDIR");
-  hadTmpdir_ = old != nullptr;
-  if (hadTmpdir_) oldTmpdir_ = old;
   std::filesystem::create_directory(dir.file("tmp"));
-  ::setenv("TMPDIR", dir.file("tmp").c_str(), 1);
+  tmpdir_.emplace("TMPDIR", dir.file("tmp").c_str());
   here_ = std::make_unique<qbtest::ScopedCurrentDir>(dir.path());
   ClearPackCatalogue();
   gEffectsOn = 1;
@@ -89,10 +85,7 @@ void SoundTest::TearDown() {
   plat::test::SetAudioOutputAvailable(true);
   plat::headless::ClearMessageBoxes();
   here_.reset();
-  if (hadTmpdir_)
-    ::setenv("TMPDIR", oldTmpdir_.c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
+  tmpdir_.reset();
 }
 
 std::string SoundTest::Write(const std::string& name, const std::string& bytes) const {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,7 @@ class SoundTest : public testing::Test {
 
  private:
   std::unique_ptr<qbtest::ScopedCurrentDir> here_;
-  std::string oldTmpdir_;
-  bool hadTmpdir_ = false;
+  std::optional<qbtest::ScopedEnv> tmpdir_;
 };
 
 // Waits (spinning, no sleep) until the stream thread sleeps on the virtual clock and is not yet due; returns the

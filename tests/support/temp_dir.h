@@ -1,5 +1,6 @@
 // A fresh folder for one test, removed with everything in it when the test ends. Tests that read or write files in
-// the current folder (packs, saved files) make one and enter it.
+// the current folder (packs, saved files) make one and enter it; tests that count the temporary copies the layer
+// makes point $TMPDIR at a folder of their own with ScopedEnv.
 #pragma once
 
 #include <string>
@@ -34,6 +35,21 @@ class ScopedCurrentDir {
 
  private:
   std::string previous_;
+};
+
+// Sets an environment variable (removes it, for nullptr) for the lifetime of the object and puts back what was
+// there before, or removes it again when there was nothing.
+class ScopedEnv {
+ public:
+  ScopedEnv(const std::string& name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::string old_;
+  bool hadOld_ = false;
 };
 
 }  // namespace qbtest
