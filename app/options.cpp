@@ -89,10 +89,10 @@ std::vector<std::uint8_t> TOptions::FileBytes() const {
 
 void TOptions::Load() {
   std::vector<std::uint8_t> bytes;
-  if (!ReadSavedFile(kOptionsFile, kOptionsFileSize, bytes)) {
-    SetDefaults();
-    return;
-  }
+  // The options are read once, at start-up: the fields a short file does not reach keep the built-in values, not
+  // the zeros the record starts with (a speed and volumes of 0 that no button makes).
+  SetDefaults();
+  if (!ReadSavedFile(kOptionsFile, kOptionsFileSize, bytes)) return;
   ReadFile(bytes);
   SelectPackByNumber();
 }

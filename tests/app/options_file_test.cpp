@@ -1,5 +1,6 @@
 // "opt.dat": seven little-endian integers read in order onto the options, the chosen level and the pack; a short
-// file leaves what it does not cover, and values outside what the game can use are brought into range.
+// file leaves what it does not cover (at start-up, the built-in values), and values outside what the game can use
+// are brought into range.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include "app/options.h"
 #include "game/byte_reader.h"
 #include "game/play_state.h"
+#include "platform/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -63,4 +66,34 @@ TEST(OptionsFile, SavedBytesReadBackTheSame) {
   const std::vector<std::uint8_t> bytes = saved.FileBytes();
   EXPECT_EQ(bytes.size(), 28u);
   EXPECT_EQ(Read(bytes), (Fields{0, 1, 11, 70, 70, 2, 1}));
+}
+
+TEST(OptionsFile, LoadGivesTheBuiltInValuesWhereTheFileIsMissingOrShort) {
+  struct Case {
+    const char* what;
+    bool write;
+    std::vector<std::uint8_t> bytes;
+    Fields expected;
+  };
+  const Case cases[] = {
+      {"no file", false, {}, {1, 1, 15, 70, 70, 0, 0}},
+      {"empty file", true, {}, {1, 1, 15, 70, 70, 0, 0}},
+      {"switches only", true, Bytes({0, 0}), {0, 0, 15, 70, 70, 0, 0}},
+      {"cut inside the speed", true, Bytes({1, 0, 12}, 2), {1, 0, 15, 70, 70, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    qbtest::TempDir dir;
+    qbtest::ScopedCurrentDir here(dir.path());
+    if (c.write) {
+      ASSERT_TRUE(plat::WriteFileAtomically("opt.dat", c.bytes.data(), c.bytes.size()) != 0) << c.what;
+    }
+    TOptions options;
+    gLevelIndex = 0;
+    gDifficulty = 0;
+    options.Load();
+    EXPECT_EQ((Fields{options.musicOn, options.effectsOn, options.gameSpeed, options.effectsVolume,
+                      options.musicVolume, gLevelIndex, gDifficulty}),
+              c.expected)
+        << c.what;
+  }
 }
