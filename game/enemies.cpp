@@ -138,7 +138,7 @@ void TLevel::UpdateEnemies() {
   PrepareActivity(kEnemyBit);
   const std::int64_t end = last + 1;
   for (std::int64_t i = NextActive(w + 1, end, kEnemyBit); i < end;
-       NoteCell(static_cast<std::size_t>(i)), i = NextActive(i + 1, end, kEnemyBit)) {
+       RefreshCell(static_cast<std::size_t>(i)), i = NextActive(i + 1, end, kEnemyBit)) {
     const TCell& c = grid[i];
     const bool wanderer = c.kind == CELL_ENEMY2 || c.kind == CELL_ENEMY4;
     if ((c.kind != CELL_ENEMY1 && !wanderer) || c.moving != 0) continue;

@@ -258,7 +258,7 @@ void TLevel::StepMoves() {
     if (cells[k].moving == 1) {
       cells[k].StepMove();
     } else {
-      NoteCell(k);
+      RefreshCell(k);
     }
   }
 }
@@ -266,7 +266,15 @@ void TLevel::StepMoves() {
 void TLevel::RebuildActivity() {
   activity_.assign(cells.size(), 0);
   flaggedEnemies_ = goldCells_ = 0;
-  for (std::size_t i = 0; i < cells.size(); ++i) NoteCell(i);
+  for (std::size_t i = 0; i < cells.size(); ++i) SetActivity(i, ActivityOf(cells[i]));
+  restHero_ = HeroIndex();
+}
+
+bool TLevel::MaySleep(std::int64_t i, std::int64_t h) const {
+  const std::int64_t w = width;
+  // Only the cells the physics visits are ever put to sleep.
+  if (i < w + 1 || i > w * (height - 2) - 1) return false;
+  return (ActivityOf(cells[static_cast<std::size_t>(i)]) & kRestBit) != 0 && RestingMove(i, h) < 0;
 }
 
 void TLevel::PrepareActivity([[maybe_unused]] std::uint8_t bits) {
@@ -274,11 +282,23 @@ void TLevel::PrepareActivity([[maybe_unused]] std::uint8_t bits) {
     RebuildActivity();
     return;
   }
+  [[maybe_unused]] std::int64_t h = restHero_;
+  if ((bits & kPhysicsBit) != 0) {
+    h = HeroIndex();
+    // His cell only ever keeps objects from moving, so only the cells around the one he has left can wake.
+    if (h != restHero_) {
+      WakeReaders(restHero_);
+      restHero_ = h;
+    }
+  }
 #ifndef NDEBUG
   const std::uint8_t counted = kEnemyFlagBit | kGoldBit;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const std::uint8_t needed = ActivityOf(cells[i]);
-    if ((needed & ~activity_[i] & bits) != 0 || ((needed ^ activity_[i]) & counted) != 0) {
+    std::uint8_t missing = needed & ~activity_[i] & bits;
+    if ((missing & kPhysicsBit) != 0 && (activity_[i] & kRestBit) != 0 && MaySleep(static_cast<std::int64_t>(i), h))
+      missing &= static_cast<std::uint8_t>(~kPhysicsBit);
+    if (missing != 0 || ((needed ^ activity_[i]) & counted) != 0) {
       std::fprintf(stderr, "cell %zu of the level changed without a report (TLevel::ReportCellChange)\n", i);
       std::abort();
     }
@@ -292,8 +312,13 @@ bool TLevel::ActivityInStep() const {
   std::int32_t gold = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const std::uint8_t needed = ActivityOf(cells[i]);
-    if ((needed & ~activity_[i] & kPassBits) != 0 || ((needed ^ activity_[i]) & (kEnemyFlagBit | kGoldBit)) != 0)
-      return false;
+    std::uint8_t missing = needed & ~activity_[i] & kPassBits;
+    // Asleep under the hero's cell of the last pass; the next pass wakes the cells around him if he has moved.
+    if ((missing & kPhysicsBit) != 0 && (activity_[i] & kRestBit) != 0 &&
+        MaySleep(static_cast<std::int64_t>(i), restHero_)) {
+      missing &= static_cast<std::uint8_t>(~kPhysicsBit);
+    }
+    if (missing != 0 || ((needed ^ activity_[i]) & (kEnemyFlagBit | kGoldBit)) != 0) return false;
     enemies += cells[i].enemy == 1;
     gold += cells[i].kind == CELL_GOLD;
   }

@@ -12,6 +12,7 @@
 // counts count, so that a pass touches only those records: every cell operation reports its changes to it.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -133,37 +134,92 @@ class TLevel {
   // What each cell holds for the passes and the goal counts, one byte a cell, so that a pass reads the records of
   // the cells it has work in only, and the counts need no pass at all. The operations that change cells keep it
   // in step. A pass bit may be set where the record no longer needs it (the pass then finds nothing to do and
-  // clears it), but is never clear where the record needs it; the two counted bits always match the record, and
-  // flaggedEnemies_ and goldCells_ count them.
+  // clears it), but is never clear where the record needs it, with one exception: an object at rest whose fall
+  // and roll rules find nothing to do sleeps (its physics bit cleared, its rest bit kept) until a cell those rules
+  // read changes or the hero moves. The two counted bits always match the record, and flaggedEnemies_ and
+  // goldCells_ count them.
   static constexpr std::uint8_t kEnemyBit = 1;      // a resting enemy of a moving kind
   static constexpr std::uint8_t kSlideBit = 2;      // sliding into the cell
   static constexpr std::uint8_t kPhysicsBit = 4;    // just arrived, timed charge, or at rest and falls, rolls or flies
   static constexpr std::uint8_t kEnemyFlagBit = 8;  // counted: the enemy flag
   static constexpr std::uint8_t kGoldBit = 16;      // counted: gold
+  static constexpr std::uint8_t kRestBit = 32;      // at rest, and only the fall and roll rules can act on it
   static constexpr std::uint8_t kPassBits = kEnemyBit | kSlideBit | kPhysicsBit;
+  // Waking turns a rest bit into a physics bit by a shift.
+  static constexpr int kWakeShift = 3;
+  static_assert(kRestBit >> kWakeShift == kPhysicsBit);
   // The bits the record needs; each mirrors the test its pass makes first.
   static std::uint8_t ActivityOf(const TCell& c) {
     constexpr std::uint32_t kMovers = 1u << CELL_ENEMY1 | 1u << CELL_ENEMY2 | 1u << CELL_ENEMY4;
     const auto kind = static_cast<std::uint32_t>(c.kind);
     const std::uint32_t kindBit = kind < 32 ? 1u << kind : 0u;
     const bool resting = c.moving == 0;
+    const bool own = (kindBit & kOwnPhysicsKinds) != 0;
+    const bool rests = resting && c.arrived != 1 && !own && (c.falls | c.rolls) != 0;
     const bool physics = c.arrived == 1 || (kindBit & 1u << CELL_TIMED_CHARGE) != 0 ||
-                         (resting && ((c.falls | c.rolls) != 0 || (kindBit & kOwnPhysicsKinds) != 0));
+                         (resting && ((c.falls | c.rolls) != 0 || own));
     return static_cast<std::uint8_t>((resting && (kindBit & kMovers) != 0 ? kEnemyBit : 0) | (resting ? 0 : kSlideBit) |
                                      (physics ? kPhysicsBit : 0) | (c.enemy == 1 ? kEnemyFlagBit : 0) |
-                                     ((kindBit & 1u << CELL_GOLD) != 0 ? kGoldBit : 0));
+                                     ((kindBit & 1u << CELL_GOLD) != 0 ? kGoldBit : 0) | (rests ? kRestBit : 0));
   }
+  // A cell changed: its byte anew (awake), and the cells whose fall and roll rules read it wake.
   void NoteCell(std::size_t index) {
+    SetActivity(index, ActivityOf(cells[index]));
+    WakeReaders(static_cast<std::int64_t>(index));
+  }
+  // A pass has visited the cell and changed nothing the other operations did not note: its byte anew, and a cell
+  // asleep stays asleep.
+  void RefreshCell(std::size_t index) {
+    std::uint8_t after = ActivityOf(cells[index]);
+    if ((activity_[index] & (kRestBit | kPhysicsBit)) == kRestBit) after &= static_cast<std::uint8_t>(~kPhysicsBit);
+    SetActivity(index, after);
+  }
+  void SetActivity(std::size_t index, std::uint8_t after) {
     const std::uint8_t before = activity_[index];
-    const std::uint8_t after = ActivityOf(cells[index]);
     activity_[index] = after;
     flaggedEnemies_ += ((after & kEnemyFlagBit) != 0) - ((before & kEnemyFlagBit) != 0);
     goldCells_ += ((after & kGoldBit) != 0) - ((before & kGoldBit) != 0);
   }
+  // Wakes the sleeping cells whose fall and roll rules read cell j: the one above it (j is its below), those left
+  // and right of it, and the four diagonal ones (j is their below-left, below-right, above-left or above-right).
+  // Any j, also outside the grid.
+  void WakeReaders(std::int64_t j) {
+    std::uint8_t* const a = activity_.data();
+    const std::int64_t w = width;
+    const auto n = static_cast<std::int64_t>(activity_.size());
+    if (j - w - 1 >= 0 && j + w + 2 < n) {
+      // Three bytes a row in one word: the shift moves each byte's rest bit onto its own physics bit, the mask
+      // keeps those of the readers (not j itself, nor the cell below it).
+      auto wake = [a](std::int64_t k, std::uint32_t readers) {
+        std::uint32_t word;
+        std::memcpy(&word, a + k, sizeof word);
+        word |= (word >> kWakeShift) & readers;
+        std::memcpy(a + k, &word, sizeof word);
+      };
+      constexpr std::uint8_t p = kPhysicsBit;
+      constexpr auto kRow = std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{p, p, p, 0});
+      constexpr auto kSides = std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{p, 0, p, 0});
+      wake(j - w - 1, kRow);
+      wake(j - 1, kSides);
+      wake(j + w - 1, kSides);
+      return;
+    }
+    for (const std::int64_t k : {j - w - 1, j - w, j - w + 1, j - 1, j + 1, j + w - 1, j + w + 1}) {
+      if (k >= 0 && k < n) a[k] = static_cast<std::uint8_t>(a[k] | ((a[k] >> kWakeShift) & kPhysicsBit));
+    }
+  }
+  // Where the physics' fall and roll rules move the object at rest in cell i, with the hero in cell h: a
+  // direction, or -1 when they leave it where it is. Reads the cell, its eight neighbours but the one above, and
+  // the hero's cell: WakeReaders and the hero's moves wake a sleeping cell whenever one of those changes.
+  std::int32_t RestingMove(std::int64_t i, std::int64_t h) const;
+  // True when cell i may sleep with the hero in cell h: a pass would find nothing to do in it.
+  bool MaySleep(std::int64_t i, std::int64_t h) const;
   // Makes the record anew from the cells.
   void RebuildActivity();
-  // Rebuilds the record when the grid was replaced behind the level's back; checks it in debug builds (the pass
-  // bits given, and the counted ones), where a cell changed without a report stops the program.
+  // Rebuilds the record when the grid was replaced behind the level's back. Before the physics (bits with the
+  // physics bit) wakes the cells around the hero's old cell when he has moved since the last pass. In
+  // debug builds checks the record (the pass bits given, and the counted ones): a cell changed without a report,
+  // or a sleeping cell that the pass would act on, stops the program.
   void PrepareActivity(std::uint8_t bits);
   // The first index from i up to (not including) end whose byte has the bit, or end.
   std::int64_t NextActive(std::int64_t i, std::int64_t end, std::uint8_t bit) const {
@@ -183,6 +239,8 @@ class TLevel {
   }
   std::vector<std::uint8_t> activity_;
   std::int32_t flaggedEnemies_ = 0, goldCells_ = 0;
+  // The hero's cell when the last physics pass put cells to sleep: the cells around it wake when he has moved.
+  std::int64_t restHero_ = -1;
   // Every level alive, for the reports of cells that are not the current level's.
   TLevel* nextLive_ = nullptr;
   TLevel* prevLive_ = nullptr;

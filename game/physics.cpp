@@ -39,49 +39,31 @@ void TLevel::UpdatePhysics() {
   };
   auto blocks = [&](std::int64_t t) { return t >= 0 && (grid[t].solid != 0 || grid[t].kind == CELL_MINE); };
   // Movement cases 6.2 to 6.4, shared by the quiet and the full path; true when the object moved.
-  auto fallOrRoll = [&](std::int64_t i, const TCell& c, const TCell& below) {
-    if (c.falls != 0 && below.kind == CELL_EMPTY && i + w != h) {
-      MoveObject(static_cast<std::int32_t>(i), DIR_DOWN);
-      return true;
-    }
-    if (c.rolls == 0) return false;
-    // 5. Rollers sliding into the cells above-left and above-right refuse the roll towards them.
-    const bool roundBelow = below.falls != 0 || below.kind == CELL_WALL;
-    if (!roundBelow) return false;
-    if ((below.falls != 0 || below.param == 0 || below.param == 1) && grid[i - 1].kind == CELL_EMPTY &&
-        grid[i + w - 1].kind == CELL_EMPTY && i + w - 1 != h && i - 1 != h) {
-      const TCell& a = grid[i - w - 1];
-      if (!(a.rolls != 0 && a.moving != 0 && a.dir == DIR_LEFT)) {
-        MoveObject(static_cast<std::int32_t>(i), DIR_LEFT);
-        return true;
-      }
-    }
-    if ((below.falls != 0 || below.param == 1 || below.param == 2) && grid[i + 1].kind == CELL_EMPTY &&
-        grid[i + w + 1].kind == CELL_EMPTY && i + w + 1 != h && i + 1 != h) {
-      const TCell& a = grid[i - w + 1];
-      if (!(a.rolls != 0 && a.moving != 0 && a.dir == DIR_RIGHT)) {
-        MoveObject(static_cast<std::int32_t>(i), DIR_RIGHT);
-        return true;
-      }
-    }
-    return false;
+  auto fallOrRoll = [&](std::int64_t i) {
+    const std::int32_t d = RestingMove(i, h);
+    if (d < 0) return false;
+    MoveObject(static_cast<std::int32_t>(i), d);
+    return true;
   };
 
   // Most cells hold nothing any rule acts on (no object that falls, rolls or flies at rest, nothing that has just
   // arrived, no fuse burning): the scan visits only the cells whose activity byte says otherwise, in increasing
   // order, and reads the byte only when it gets there, so it sees every change the rules before it made. Each
-  // visited cell's byte is brought up to date as the scan leaves it.
+  // visited cell's byte is brought up to date as the scan leaves it. An object at rest that can neither fall nor
+  // roll goes to sleep: nothing visits it until a cell its rules read changes or the hero moves (see activity_).
   PrepareActivity(kPhysicsBit);
   const std::int64_t end = last + 1;
   for (std::int64_t i = NextActive(w + 1, end, kPhysicsBit); i < end;
-       NoteCell(static_cast<std::size_t>(i)), i = NextActive(i + 1, end, kPhysicsBit)) {
+       RefreshCell(static_cast<std::size_t>(i)), i = NextActive(i + 1, end, kPhysicsBit)) {
     TCell& c = grid[i];
     const bool special = HasOwnPhysics(c.kind);
     if ((ActivityOf(c) & kPhysicsBit) == 0) continue;
 
     // 7 to 9 are the only rules for an object that is sliding in: every other one needs it at rest.
     if (c.moving != 0) {
-      if (c.kind == CELL_TIMED_CHARGE && PeriodPassed(c.fuseStart, kTimedChargeFuse)) Explode(static_cast<std::int32_t>(i));
+      if (c.kind == CELL_TIMED_CHARGE && PeriodPassed(c.fuseStart, kTimedChargeFuse)) {
+        Explode(static_cast<std::int32_t>(i));
+      }
       if (c.moving != 0 && c.arrived == 1 && (c.offsetX > 35 || c.offsetX < -37) && c.prevDir == DIR_DOWN &&
           c.dir != DIR_DOWN) {
         PlayLandingSound(c);
@@ -93,9 +75,9 @@ void TLevel::UpdatePhysics() {
       continue;
     }
     const TCell& below = grid[i + w];
-    // At rest and not just arrived, a plain object can only fall or roll.
+    // At rest and not just arrived, a plain object can only fall or roll; when it does neither, it sleeps.
     if (c.arrived != 1 && !special) {
-      fallOrRoll(i, c, below);
+      if (!fallOrRoll(i)) activity_[static_cast<std::size_t>(i)] &= static_cast<std::uint8_t>(~kPhysicsBit);
       continue;
     }
 
@@ -132,7 +114,7 @@ void TLevel::UpdatePhysics() {
         const std::int64_t t = target(i, c.dir);
         if (t >= 0 && grid[t].kind == CELL_EMPTY) MoveObject(static_cast<std::int32_t>(i), c.dir);
       }
-    } else if (c.moving == 0 && fallOrRoll(i, c, below)) {
+    } else if (c.moving == 0 && fallOrRoll(i)) {
       // moved
     } else if (c.kind == CELL_GRENADE && c.moving == 0) {
       const std::int64_t t = target(i, c.dir);
@@ -148,7 +130,9 @@ void TLevel::UpdatePhysics() {
     }
 
     // 7. A timed charge goes off.
-    if (c.kind == CELL_TIMED_CHARGE && PeriodPassed(c.fuseStart, kTimedChargeFuse)) Explode(static_cast<std::int32_t>(i));
+    if (c.kind == CELL_TIMED_CHARGE && PeriodPassed(c.fuseStart, kTimedChargeFuse)) {
+      Explode(static_cast<std::int32_t>(i));
+    }
     // 8. An object that rolls on at once after landing sounds once, as the roll starts.
     if (c.moving != 0 && c.arrived == 1 && (c.offsetX > 35 || c.offsetX < -37) && c.prevDir == DIR_DOWN &&
         c.dir != DIR_DOWN) {
@@ -160,4 +144,27 @@ void TLevel::UpdatePhysics() {
       c.arrived = 0;
     }
   }
+}
+
+std::int32_t TLevel::RestingMove(std::int64_t i, std::int64_t h) const {
+  const std::int64_t w = width;
+  const TCell* const grid = cells.data();
+  const TCell& c = grid[i];
+  const TCell& below = grid[i + w];
+  if (c.falls != 0 && below.kind == CELL_EMPTY && i + w != h) return DIR_DOWN;
+  if (c.rolls == 0) return -1;
+  // 5. Rollers sliding into the cells above-left and above-right refuse the roll towards them.
+  const bool roundBelow = below.falls != 0 || below.kind == CELL_WALL;
+  if (!roundBelow) return -1;
+  if ((below.falls != 0 || below.param == 0 || below.param == 1) && grid[i - 1].kind == CELL_EMPTY &&
+      grid[i + w - 1].kind == CELL_EMPTY && i + w - 1 != h && i - 1 != h) {
+    const TCell& a = grid[i - w - 1];
+    if (!(a.rolls != 0 && a.moving != 0 && a.dir == DIR_LEFT)) return DIR_LEFT;
+  }
+  if ((below.falls != 0 || below.param == 1 || below.param == 2) && grid[i + 1].kind == CELL_EMPTY &&
+      grid[i + w + 1].kind == CELL_EMPTY && i + w + 1 != h && i + 1 != h) {
+    const TCell& a = grid[i - w + 1];
+    if (!(a.rolls != 0 && a.moving != 0 && a.dir == DIR_RIGHT)) return DIR_RIGHT;
+  }
+  return -1;
 }
