@@ -169,20 +169,21 @@ void TCell::StepMove() {
   const auto d = static_cast<std::uint32_t>(dir);
   bool ended = true;  // no slide has another direction; end it rather than leave the object sliding for ever
   if (d <= DIR_DOWN) {
-    // Left and up count the offset down to 0, right and down count it up. Written without a branch on the
-    // direction, which the slides of a grid meet in no order a processor could predict; the offset and the end
-    // test are picked from tables, since the compiler turns conditions back into branches.
+    // Left and up count the offset down to 0, right and down count it up: the step and the end test carry the
+    // direction's sign, without a branch on the direction, which the slides of a grid meet in no order a
+    // processor could predict.
     const bool horizontal = (d & 1u) == 0;
     const bool forward = d >= DIR_RIGHT;
-    const std::int32_t step = (kind == CELL_PROJECTILE || kind == CELL_SHOT) ? 8 : 4;
-    std::int32_t* const offsets[2] = {&offsetX, &offsetY};
-    std::int32_t& offset = *offsets[d & 1u];
-    offset += forward ? step : -step;
-    // Stones and grenades rolling sideways, as one test: a few of the slides, so that the branch stays predictable.
+    const std::int32_t sign = static_cast<std::int32_t>(d & 2u) - 1;
+    constexpr std::uint32_t kFastKinds = 1u << CELL_PROJECTILE | 1u << CELL_SHOT;
     constexpr std::uint32_t kTurningKinds = 1u << CELL_STONE | 1u << CELL_GRENADE;
     const auto k = static_cast<std::uint32_t>(kind);
-    const std::uint32_t turns = (k < 32 ? kTurningKinds >> k : 0u) & ~d & 1u;
-    if (turns != 0) {
+    const std::uint32_t kindBit = k < 32 ? 1u << k : 0u;
+    const std::int32_t step = (kindBit & kFastKinds) != 0 ? 8 : 4;
+    std::int32_t& offset = horizontal ? offsetX : offsetY;
+    offset += sign * step;
+    // Stones and grenades rolling sideways, as one test: a few of the slides, so that the branch stays predictable.
+    if ((kindBit & kTurningKinds) != 0 && horizontal) {
       // The frame turns as it rolls: back when rolling left, on when rolling right, once every second step.
       rollPhase = Toggled(rollPhase);
       if (rollPhase == 0) {
@@ -190,10 +191,9 @@ void TCell::StepMove() {
         if (forward && ++frame >= RollFrames(*this)) frame = 0;
       }
     }
-    const bool atOrPast[2] = {offset <= 0, offset >= 0};
-    ended = atOrPast[forward];
+    ended = static_cast<std::int64_t>(offset) * sign >= 0;
     // A shot's tail flickers on every step sideways, and once at the end of a step up or down.
-    if ((kind == CELL_SHOT) & (horizontal | ended)) flicker = Toggled(flicker);
+    if ((k == CELL_SHOT) & (horizontal | ended)) flicker = Toggled(flicker);
     if (ended) offset = 0;
   }
   if (ended) {
