@@ -13,6 +13,7 @@
 #include "runtime/pack_catalogue.h"
 #include "tests/image/jpeg_fixture.h"
 #include "tests/platform/gdi_test_support.h"
+#include "tests/support/full_screen_display.h"
 
 using namespace plat;
 
@@ -25,13 +26,6 @@ std::int32_t gScreenWidth = 800;
 std::int32_t gScreenHeight = 600;
 
 namespace displaytest {
-namespace {
-
-LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-}  // namespace
 
 Picture PositionSheet(int width, int height, std::uint32_t key) {
   Picture p(width, height);
@@ -69,26 +63,7 @@ void DisplayTest::SetUp() {
   std::filesystem::create_directory(dir.file("tmp"));
   tmpdir_.emplace("TMPDIR", dir.file("tmp").c_str());
 
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = TestWindowProc;
-  wc.lpszClassName = "Grib";
-  RegisterClassA(&wc);
-  gHwnd = CreateWindowExA(WS_EX_APPWINDOW, "Grib", "Quillarbo v.1.0", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
-                          nullptr, nullptr);
-  ASSERT_NE(gHwnd, nullptr);
-  ShowWindow(gHwnd, SW_SHOW);
-  ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&gDirectDraw), IID_IDirectDraw7, nullptr), DD_OK);
-  ASSERT_EQ(gDirectDraw->SetCooperativeLevel(gHwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-  ASSERT_EQ(gDirectDraw->SetDisplayMode(800, 600, 32, 0, 0), DD_OK);
-  DDSURFACEDESC2 desc = {};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-  desc.dwBackBufferCount = 1;
-  ASSERT_EQ(gDirectDraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
-  DDSCAPS2 caps = {};
-  caps.dwCaps = DDSCAPS_BACKBUFFER;
-  ASSERT_EQ(primary->GetAttachedSurface(&caps, &gBackBuffer), DD_OK);
+  qbtest::OpenFullScreenDisplay(primary);
 }
 
 void DisplayTest::TearDown() {

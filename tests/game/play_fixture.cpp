@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "platform/window.h"
 #include "runtime/pack_catalogue.h"
+#include "tests/support/full_screen_display.h"
 
 using namespace plat;
 
@@ -30,10 +31,6 @@ namespace playtest {
 std::vector<std::int32_t> PlayTest::switches;
 
 namespace {
-
-LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(hwnd, message, wParam, lParam);
-}
 
 void RecordSwitch(std::int32_t screen) {
   PlayTest::switches.push_back(screen);
@@ -96,26 +93,7 @@ std::ostream& operator<<(std::ostream& out, const Source& s) {
 
 void Display::Open() {
   headless::Reset();
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = TestWindowProc;
-  wc.lpszClassName = "Grib";
-  RegisterClassA(&wc);
-  gHwnd = CreateWindowExA(WS_EX_APPWINDOW, "Grib", "Quillarbo v.1.0", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
-                          nullptr, nullptr);
-  ASSERT_NE(gHwnd, nullptr);
-  ShowWindow(gHwnd, SW_SHOW);
-  ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&gDirectDraw), IID_IDirectDraw7, nullptr), DD_OK);
-  ASSERT_EQ(gDirectDraw->SetCooperativeLevel(gHwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-  ASSERT_EQ(gDirectDraw->SetDisplayMode(800, 600, 32, 0, 0), DD_OK);
-  DDSURFACEDESC2 desc = {};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-  desc.dwBackBufferCount = 1;
-  ASSERT_EQ(gDirectDraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
-  DDSCAPS2 caps = {};
-  caps.dwCaps = DDSCAPS_BACKBUFFER;
-  ASSERT_EQ(primary->GetAttachedSurface(&caps, &gBackBuffer), DD_OK);
+  qbtest::OpenFullScreenDisplay(primary);
 }
 
 void Display::Close() {
