@@ -130,9 +130,9 @@ void TProgress::Load() {
   ShowHallOfFame();
 }
 
-void TProgress::Save() {
+bool TProgress::Save() {
   entries[kChooserEntry].score = gDifficultyChooserPending;
-  WriteSavedFile(kScoreFileName, ScoreFileBytes());
+  return WriteSavedFile(kScoreFileName, ScoreFileBytes());
 }
 
 std::int32_t TProgress::FindRank(std::int32_t value) {
@@ -152,8 +152,12 @@ void TProgress::AddEntry(std::int32_t value, std::string_view name) {
   for (std::int32_t k = 11; k > r; --k) entries[k] = entries[k - 1];
   entries[r].score = value;
   entries[r].SetName(name);
-  Save();
-  Load();
+  // Reading back a file that was not written would drop the entry just made (or fall back to the defaults).
+  if (Save()) {
+    Load();
+  } else {
+    ShowHallOfFame();
+  }
 }
 
 std::int32_t TProgress::CompareLevelRecord(std::int32_t a, std::int32_t b, std::int32_t n) const {

@@ -35,8 +35,10 @@ class TProgress {
   TProgress();
 
   void Load();  // "score.dat" in the current folder, or the defaults
-  void Save();  // entry 15 = gDifficultyChooserPending, then "score.dat" written atomically
-  // Inserts (score, name) at its rank, saves and loads again; a score that ranks nowhere changes nothing.
+  // Entry 15 = gDifficultyChooserPending, then "score.dat" written atomically; false when it could not be written.
+  bool Save();
+  // Inserts (score, name) at its rank, saves and loads again; a score that ranks nowhere changes nothing. When the
+  // file cannot be written the record is not read back, so the new entry stays for the rest of the run.
   void AddEntry(std::int32_t score, std::string_view name);
   // The first rank 0..9 whose score is lower, also stored as newestEntry; -1 (newestEntry kept) when none.
   std::int32_t FindRank(std::int32_t score);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,18 @@ TEST_F(ProgressTest, AddedEntryPushesTheRestDownAndIsSaved) {
   TProgress reloaded;
   reloaded.Load();
   EXPECT_EQ(reloaded.ScoreFileBytes(), record.ScoreFileBytes());
+}
+
+TEST_F(ProgressTest, EntryThatCannotBeSavedStaysForTheRun) {
+  // A folder in the file's place: the save fails, and reading back would give the defaults.
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file("score.dat")));
+  record.Load();
+  record.AddEntry(20001, "Kept");
+  EXPECT_EQ(record.entries[0].Name(), "Kept");
+  EXPECT_EQ(record.entries[1].Name(), "McGrib");
+  EXPECT_EQ(record.newestEntry, 0);
+  EXPECT_STREQ(record.scoreTexts[0], "20001") << "the labels show it";
+  EXPECT_FALSE(record.Save());
 }
 
 TEST_F(ProgressTest, ScoreThatRanksNowhereChangesNothingAndSavesNothing) {
