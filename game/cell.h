@@ -102,11 +102,11 @@ struct TCell {
   std::int32_t enemy = 0, solid = 0;
   std::int32_t dir = 0;                   // direction of the current or last move; heading of movers
   std::int32_t param = 0;                 // level-file parameter or subtype
+  std::int32_t offsetX = 0, offsetY = 0;  // sprite offset while sliding in
+  std::int32_t prevDir = 0;               // direction of the move that ended last
   std::int32_t destructible = 1;
   std::int32_t blast = 0;                 // caught by a blast; stays 1 while its explosion runs
   std::int32_t explosionFrame = 0;        // 0..12; stays 12 after the animation
-  std::int32_t offsetX = 0, offsetY = 0;  // sprite offset while sliding in
-  std::int32_t prevDir = 0;               // direction of the move that ended last
   std::int32_t frame = 0;                 // sprite column
   std::int32_t rollPhase = 0;             // toggled on every step of a rolling stone or grenade
   std::int32_t flicker = 0;               // shot tail toggle

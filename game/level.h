@@ -140,7 +140,8 @@ class TLevel {
   // goldCells_ count them.
   static constexpr std::uint8_t kEnemyBit = 1;      // a resting enemy of a moving kind
   static constexpr std::uint8_t kSlideBit = 2;      // sliding into the cell
-  static constexpr std::uint8_t kPhysicsBit = 4;    // just arrived, timed charge, or at rest and falls, rolls or flies
+  static constexpr std::uint8_t kPhysicsBit = 4;    // timed charge; at rest and just arrived, falls, rolls or flies;
+                                                    // sliding on after a landing
   static constexpr std::uint8_t kEnemyFlagBit = 8;  // counted: the enemy flag
   static constexpr std::uint8_t kGoldBit = 16;      // counted: gold
   static constexpr std::uint8_t kRestBit = 32;      // at rest, and only the fall and roll rules can act on it
@@ -156,8 +157,10 @@ class TLevel {
     const bool resting = c.moving == 0;
     const bool own = (kindBit & kOwnPhysicsKinds) != 0;
     const bool rests = resting && c.arrived != 1 && !own && (c.falls | c.rolls) != 0;
-    const bool physics = c.arrived == 1 || (kindBit & 1u << CELL_TIMED_CHARGE) != 0 ||
-                         (resting && ((c.falls | c.rolls) != 0 || own));
+    // Of an object sliding in, the pass only fires a timed charge and sounds the roll that follows a landing.
+    const bool rollsOnAfterLanding = c.arrived == 1 && c.dir != DIR_DOWN && c.prevDir == DIR_DOWN;
+    const bool physics = (kindBit & 1u << CELL_TIMED_CHARGE) != 0 ||
+                         (resting ? c.arrived == 1 || (c.falls | c.rolls) != 0 || own : rollsOnAfterLanding);
     return static_cast<std::uint8_t>((resting && (kindBit & kMovers) != 0 ? kEnemyBit : 0) | (resting ? 0 : kSlideBit) |
                                      (physics ? kPhysicsBit : 0) | (c.enemy == 1 ? kEnemyFlagBit : 0) |
                                      ((kindBit & 1u << CELL_GOLD) != 0 ? kGoldBit : 0) | (rests ? kRestBit : 0));
