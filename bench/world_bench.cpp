@@ -2,6 +2,7 @@
 // densely filled with stones, gold, bombs, mines and enemies, beside a baseline that only reads every cell once.
 // One iteration is one pass; the level is built afresh every 30 passes (untimed), so the passes measured are the
 // busy ones in which things fall, roll, walk and explode. Goal: under 1 ms a pass at 256 x 256, linear in cells.
+// A second case measures the same levels after they have settled.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -84,6 +85,19 @@ void BM_WorldPass(benchmark::State& state) {
   ReleaseRetiredLevels();
 }
 
+// The same level once its first rush is over (300 passes, untimed): most objects rest where they landed while the
+// enemies walk on, as in a level being played.
+void BM_WorldPassSettled(benchmark::State& state) {
+  const TLevelData data = DenseLevel(static_cast<std::int32_t>(state.range(0)));
+  BuildLevel(data);
+  for (int i = 0; i < 300; ++i) WorldPass();
+  for (auto _ : state) WorldPass();
+  state.SetComplexityN(static_cast<std::int64_t>(data.width) * data.height);
+  state.counters["cells"] = static_cast<double>(data.width) * data.height;
+  SetCurrentLevel(nullptr);
+  ReleaseRetiredLevels();
+}
+
 // Baseline: one read of every cell's kind and moving flag, the least any pass over the grid costs.
 void BM_ReadEveryCell(benchmark::State& state) {
   const TLevelData data = DenseLevel(static_cast<std::int32_t>(state.range(0)));
@@ -100,6 +114,7 @@ void BM_ReadEveryCell(benchmark::State& state) {
 
 BENCHMARK(BM_ReadEveryCell)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_WorldPass)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_WorldPassSettled)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 }  // namespace
 
