@@ -120,7 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (stream.Write(data, 1, size) != size) return 0;
     stream.Seek(0, 0);
   }
-  if (kType == IMAGE_TYPE_TIFF && TiffExpensive(stream)) return 0;
+  // Lent to the readers as the loader lends its file: libtiff's close, in the probe and in the TIFF reader, would
+  // otherwise free the bytes, and every later read would find an empty stream. The block is ours again at the end.
+  stream.borrowed = 1;
+  const auto release = [&stream] {
+    stream.borrowed = 0;
+    return 0;
+  };
+  if (kType == IMAGE_TYPE_TIFF && TiffExpensive(stream)) return release();
   const bool frames = kType == IMAGE_TYPE_GIF || kType == IMAGE_TYPE_ICO || kType == IMAGE_TYPE_TIFF;
   for (std::int32_t frame = 0; frame < (frames ? 2 : 1); ++frame) {
     stream.Seek(0, 0);
@@ -128,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image.info.frameWanted = frame;
     if (image.Decode(stream, kType)) CheckPicture(image);
     if (std::memchr(image.info.errorText, '\0', sizeof image.info.errorText) == nullptr) __builtin_trap();
+    // The bytes outlive every reading, so the second frame's reading gets them too.
+    if (size > 0 && (stream.handle == nullptr || stream.length != static_cast<std::int32_t>(size))) __builtin_trap();
   }
-  return 0;
+  return release();
 }
