@@ -251,15 +251,36 @@ void TLevel::MoveObject(std::int32_t from, std::int32_t direction) {
 
 void TLevel::StepMoves() {
   PrepareActivity(kSlideBit);
-  const auto end = static_cast<std::int64_t>(cells.size());
-  for (std::int64_t i = NextActive(0, end, kSlideBit); i < end; i = NextActive(i + 1, end, kSlideBit)) {
+  auto step = [this](std::size_t k) {
     // The end of a slide reports the cell, which clears its mark; a mark left over is cleared here.
-    const auto k = static_cast<std::size_t>(i);
     if (cells[k].moving == 1) {
       cells[k].StepMove();
     } else {
       RefreshCell(k);
     }
+  };
+  const auto end = static_cast<std::int64_t>(cells.size());
+  if (cells.size() * sizeof(TCell) <= kCachedGridBytes) {
+    for (std::int64_t i = NextActive(0, end, kSlideBit); i < end; i = NextActive(i + 1, end, kSlideBit)) {
+      step(static_cast<std::size_t>(i));
+    }
+    return;
+  }
+  // A large grid waits on memory for every record it slides: the marked cells first, then their steps (no step
+  // changes another cell's mark), so that the records of the cells ahead are on their way while a step runs.
+  sliding_.clear();
+  for (std::int64_t i = NextActive(0, end, kSlideBit); i < end; i = NextActive(i + 1, end, kSlideBit)) {
+    sliding_.push_back(static_cast<std::int32_t>(i));
+  }
+  constexpr std::size_t kAhead = 16;
+  const std::size_t count = sliding_.size();
+  for (std::size_t n = 0; n < count; ++n) {
+    if (n + kAhead < count) {
+      const char* ahead = reinterpret_cast<const char*>(&cells[static_cast<std::size_t>(sliding_[n + kAhead])]);
+      __builtin_prefetch(ahead, 1);
+      __builtin_prefetch(ahead + kSlideFieldsEnd - 1, 1);
+    }
+    step(static_cast<std::size_t>(sliding_[n]));
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -252,6 +253,11 @@ class TLevel {
   std::vector<std::uint32_t> caughtStamp_;
   std::uint32_t blastStamp_ = 0;
   std::vector<std::int32_t> caught_;
+  // The cells StepMoves steps on a grid larger than kCachedGridBytes, gathered before the steps; the fields every
+  // slide step reads end at kSlideFieldsEnd.
+  std::vector<std::int32_t> sliding_;
+  static constexpr std::size_t kCachedGridBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kSlideFieldsEnd = offsetof(TCell, prevDir) + sizeof(TCell::prevDir);
 };
 
 extern TLevel* gLevel;

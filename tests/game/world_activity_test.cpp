@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/hero.h"
 #include "game/level.h"
@@ -86,6 +87,42 @@ TEST_F(WorldActivityTest, RecordFollowsEveryChangeOfABusyWorld) {
   // The run went through the changes it is meant to check.
   EXPECT_GT(EffectCount(GameEffect::Explosion01), 10);
   EXPECT_GT(hatched, 0);
+}
+
+TEST_F(WorldActivityTest, GridTooLargeForTheCacheSlidesItsCellsAsASmallOneDoes) {
+  // Stones falling onto grass, in a grid of 12 columns and in one of 256 (over a megabyte of cells), whose slides
+  // are gathered before they step: the same columns take the same steps in the same frames.
+  auto run = [this](int width) {
+    std::string map;
+    for (int row = 0; row < 32; ++row) {
+      for (int col = 0; col < width; ++col) {
+        const bool frame = row == 0 || row == 31 || col == 0 || col == width - 1;
+        map += frame ? '#' : row == 30 ? (col == 1 ? '@' : '.') : row == 1 && col % 3 == 2 ? 'o' : ' ';
+      }
+      map += '\n';
+    }
+    Load(map);
+    std::vector<std::string> frames;
+    for (int frame = 0; frame < 320; ++frame) {
+      level().StepMoves();
+      level().UpdatePhysics();
+      gNow += kFrameMs;
+      EXPECT_TRUE(level().ActivityInStep()) << "width " << width << ", frame " << frame;
+      std::string seen;
+      for (std::int32_t col = 2; col < 10; ++col) {
+        for (std::int32_t row = 1; row < 30; ++row) {
+          const TCell& c = At(col, row);
+          if (c.kind == CELL_STONE) seen += std::to_string(row) + "/" + std::to_string(c.offsetY) + " ";
+        }
+      }
+      frames.push_back(seen);
+    }
+    return frames;
+  };
+  const std::vector<std::string> small = run(12);
+  const std::vector<std::string> large = run(256);
+  EXPECT_EQ(small, large);
+  EXPECT_EQ(small.back(), "29/0 29/0 29/0 ") << "the stones rest on the grass";
 }
 
 TEST_F(WorldActivityTest, ChangeToACellOfALevelNoLongerCurrentReachesThatLevel) {
