@@ -268,19 +268,19 @@ void TLevel::StepMoves() {
   }
   // A large grid waits on memory for every record it slides: the marked cells first, then their steps (no step
   // changes another cell's mark), so that the records of the cells ahead are on their way while a step runs.
-  sliding_.clear();
+  gathered_.clear();
   for (std::int64_t i = NextActive(0, end, kSlideBit); i < end; i = NextActive(i + 1, end, kSlideBit)) {
-    sliding_.push_back(static_cast<std::int32_t>(i));
+    gathered_.push_back(static_cast<std::int32_t>(i));
   }
   constexpr std::size_t kAhead = 16;
-  const std::size_t count = sliding_.size();
+  const std::size_t count = gathered_.size();
   for (std::size_t n = 0; n < count; ++n) {
     if (n + kAhead < count) {
-      const char* ahead = reinterpret_cast<const char*>(&cells[static_cast<std::size_t>(sliding_[n + kAhead])]);
+      const char* ahead = reinterpret_cast<const char*>(&cells[static_cast<std::size_t>(gathered_[n + kAhead])]);
       __builtin_prefetch(ahead, 1);
       __builtin_prefetch(ahead + kSlideFieldsEnd - 1, 1);
     }
-    step(static_cast<std::size_t>(sliding_[n]));
+    step(static_cast<std::size_t>(gathered_[n]));
   }
 }
 

@@ -253,9 +253,9 @@ class TLevel {
   std::vector<std::uint32_t> caughtStamp_;
   std::uint32_t blastStamp_ = 0;
   std::vector<std::int32_t> caught_;
-  // The cells StepMoves steps on a grid larger than kCachedGridBytes, gathered before the steps; the fields every
-  // slide step reads end at kSlideFieldsEnd.
-  std::vector<std::int32_t> sliding_;
+  // On a grid larger than kCachedGridBytes, the cells StepMoves and UpdatePhysics find marked, gathered before
+  // they run, so that records can be fetched ahead; the fields every slide step reads end at kSlideFieldsEnd.
+  std::vector<std::int32_t> gathered_;
   static constexpr std::size_t kCachedGridBytes = std::size_t{1} << 20;
   static constexpr std::size_t kSlideFieldsEnd = offsetof(TCell, prevDir) + sizeof(TCell::prevDir);
 };

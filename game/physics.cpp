@@ -53,8 +53,28 @@ void TLevel::UpdatePhysics() {
   // roll goes to sleep: nothing visits it until a cell its rules read changes or the hero moves (see activity_).
   PrepareActivity(kPhysicsBit);
   const std::int64_t end = last + 1;
+  // On a large grid the cells marked as the pass begins are gathered, and the records of those some way ahead of
+  // the scan (with the cells below them, which most rules read) are fetched while it works; the scan itself
+  // still reads the marks as it goes.
+  const bool fetchAhead = cells.size() * sizeof(TCell) > kCachedGridBytes;
+  std::size_t next = 0;
+  if (fetchAhead) {
+    gathered_.clear();
+    for (std::int64_t i = NextActive(w + 1, end, kPhysicsBit); i < end; i = NextActive(i + 1, end, kPhysicsBit)) {
+      gathered_.push_back(static_cast<std::int32_t>(i));
+    }
+  }
   for (std::int64_t i = NextActive(w + 1, end, kPhysicsBit); i < end;
        RefreshCell(static_cast<std::size_t>(i)), i = NextActive(i + 1, end, kPhysicsBit)) {
+    if (fetchAhead) {
+      constexpr std::size_t kAhead = 8;
+      while (next < gathered_.size() && gathered_[next] <= i) ++next;
+      if (next + kAhead < gathered_.size()) {
+        const std::int64_t a = gathered_[next + kAhead];
+        __builtin_prefetch(&grid[a], 1);
+        __builtin_prefetch(&grid[a + w], 0);
+      }
+    }
     TCell& c = grid[i];
     const bool special = HasOwnPhysics(c.kind);
     if ((ActivityOf(c) & kPhysicsBit) == 0) continue;
