@@ -54,8 +54,8 @@ void TLevel::UpdatePhysics() {
   PrepareActivity(kPhysicsBit);
   const std::int64_t end = last + 1;
   // On a large grid the cells marked as the pass begins are gathered, and the records of those some way ahead of
-  // the scan (with the cells below them, which most rules read) are fetched while it works; the scan itself
-  // still reads the marks as it goes.
+  // the scan (with the cells below them, which most rules read and a fall writes) are fetched while it works; the
+  // scan itself still reads the marks as it goes.
   const bool fetchAhead = cells.size() * sizeof(TCell) > kCachedGridBytes;
   std::size_t next = 0;
   if (fetchAhead) {
@@ -72,7 +72,11 @@ void TLevel::UpdatePhysics() {
       if (next + kAhead < gathered_.size()) {
         const std::int64_t a = gathered_[next + kAhead];
         __builtin_prefetch(&grid[a], 1);
-        __builtin_prefetch(&grid[a + w], 0);
+        // The whole record below, which a fall writes over.
+        const char* below = reinterpret_cast<const char*>(&grid[a + w]);
+        __builtin_prefetch(below, 1);
+        __builtin_prefetch(below + 64, 1);
+        __builtin_prefetch(below + sizeof(TCell) - 1, 1);
       }
     }
     TCell& c = grid[i];
