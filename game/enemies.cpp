@@ -171,14 +171,8 @@ void TLevel::UpdateEnemies() {
 }
 
 void TLevel::MoveEnemy(std::int32_t direction, std::int32_t index) {
-  std::int64_t to = index;
-  switch (direction) {
-    case DIR_LEFT: to -= 1; break;
-    case DIR_UP: to -= width; break;
-    case DIR_RIGHT: to += 1; break;
-    case DIR_DOWN: to += width; break;
-    default: return;
-  }
+  const std::int64_t to = StepIndex(index, direction);
+  if (to < 0) return;
   if (!InGrid(index) || !InGrid(to)) return;
   if (cells[static_cast<std::size_t>(to)].kind == CELL_MINE) {
     Explode(index);  // catches the mine and, through it, the chain

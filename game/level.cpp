@@ -232,14 +232,8 @@ void TLevel::CheckGoals() {
 }
 
 void TLevel::MoveObject(std::int32_t from, std::int32_t direction) {
-  std::int64_t to = from;
-  switch (direction) {
-    case DIR_LEFT: to -= 1; break;
-    case DIR_UP: to -= width; break;
-    case DIR_RIGHT: to += 1; break;
-    case DIR_DOWN: to += width; break;
-    default: return;
-  }
+  const std::int64_t to = StepIndex(from, direction);
+  if (to < 0) return;
   if (!InGrid(from) || !InGrid(to)) return;
   TCell& target = cells[static_cast<std::size_t>(to)];
   target = cells[from];

@@ -107,6 +107,16 @@ class TLevel {
   bool ActivityInStep() const;
 
   bool InGrid(std::int64_t index) const { return index >= 0 && index < static_cast<std::int64_t>(cells.size()); }
+  // The index one step that way, with the grid's row wrap; -1 for a direction that is none of the four.
+  std::int64_t StepIndex(std::int64_t index, std::int32_t direction) const {
+    switch (direction) {
+      case DIR_LEFT: return index - 1;
+      case DIR_UP: return index - width;
+      case DIR_RIGHT: return index + 1;
+      case DIR_DOWN: return index + width;
+      default: return -1;
+    }
+  }
   // The hero's cell index (row x width + column); outside the grid when the hero is dead or missing.
   std::int64_t HeroIndex() const;
 

@@ -28,15 +28,6 @@ void TLevel::UpdatePhysics() {
   const std::int64_t h = HeroIndex();
   TCell* const grid = cells.data();
   auto heroExposed = [&] { return hero != nullptr && !hero->dead && !hero->shielded; };
-  auto target = [&](std::int64_t i, std::int32_t dir) -> std::int64_t {
-    switch (dir) {
-      case DIR_LEFT: return i - 1;
-      case DIR_UP: return i - w;
-      case DIR_RIGHT: return i + 1;
-      case DIR_DOWN: return i + w;
-      default: return -1;
-    }
-  };
   auto blocks = [&](std::int64_t t) { return t >= 0 && (grid[t].solid != 0 || grid[t].kind == CELL_MINE); };
   // Movement cases 6.2 to 6.4, shared by the quiet and the full path; true when the object moved.
   auto fallOrRoll = [&](std::int64_t i) {
@@ -122,7 +113,7 @@ void TLevel::UpdatePhysics() {
     }
     // 4. Impact of a projectile or a shot.
     if (Flies(c.kind) && c.falls != 0 && c.moving == 0) {
-      const std::int64_t t = target(i, c.dir);
+      const std::int64_t t = StepIndex(i, c.dir);
       if (blocks(t)) {
         if (c.kind == CELL_PROJECTILE) {
           Explode(static_cast<std::int32_t>(i));
@@ -135,13 +126,13 @@ void TLevel::UpdatePhysics() {
     // 6. Movement: the first case that applies.
     if (Flies(c.kind)) {
       if (c.moving == 0) {
-        const std::int64_t t = target(i, c.dir);
+        const std::int64_t t = StepIndex(i, c.dir);
         if (t >= 0 && grid[t].kind == CELL_EMPTY) MoveObject(static_cast<std::int32_t>(i), c.dir);
       }
     } else if (c.moving == 0 && fallOrRoll(i)) {
       // moved
     } else if (c.kind == CELL_GRENADE && c.moving == 0) {
-      const std::int64_t t = target(i, c.dir);
+      const std::int64_t t = StepIndex(i, c.dir);
       if ((c.dir == DIR_LEFT || c.dir == DIR_RIGHT) && c.arrived == 0 && grid[t].kind == CELL_EMPTY && t != h) {
         if (below.enemy != 0) {
           Explode(static_cast<std::int32_t>(i));
