@@ -166,7 +166,10 @@ class SdlBackend final : public detail::BackendDriver {
       }
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED: in.Activate(true, false); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            detail::SetCapsLockToggle((SDL_GetModState() & KMOD_CAPS) != 0);
+            in.Activate(true, false);
+            break;
           // Lost with the window minimised still reads minimised, whichever of the two events comes first.
           case SDL_WINDOWEVENT_FOCUS_LOST: in.Activate(false, minimized_); break;
           case SDL_WINDOWEVENT_MINIMIZED:

@@ -154,7 +154,7 @@ KeyCode KeyFromVirtualKey(int vk) {
   return {vk, 0, false};
 }
 
-int CharFromKey(int vk, bool shift, bool control) {
+int CharFromKey(int vk, bool shift, bool control, bool capsLock) {
   switch (vk) {
     case VK_BACK: return 8;
     case VK_TAB: return 9;
@@ -175,7 +175,9 @@ int CharFromKey(int vk, bool shift, bool control) {
   if (control) return 0;
   const char c = Plain(vk);
   if (c == 0) return 0;
-  return static_cast<unsigned char>(shift ? Shifted(c) : c);
+  // Caps Lock turns only the letters, and Shift turns them back.
+  const bool upper = (c >= 'a' && c <= 'z') ? shift != capsLock : shift;
+  return static_cast<unsigned char>(upper ? Shifted(c) : c);
 }
 
 Viewport LetterboxViewport(int outWidth, int outHeight) {

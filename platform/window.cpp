@@ -43,6 +43,7 @@ struct WindowSystem {
   HWND focus = nullptr;
   std::deque<MSG> queue;
   bool keyDown[256] = {};
+  bool capsLock = false;
   int cursorCount = 0;
   HCURSOR cursor = nullptr;
 };
@@ -77,8 +78,11 @@ bool Matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
 }
 
 void NoteKeyLocked(WindowSystem& s, const MSG& m) {
-  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN)
+  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+    // A held Caps Lock repeats without flipping the toggle again.
+    if ((m.wParam & 0xFF) == VK_CAPITAL && (m.lParam & (LPARAM{1} << 30)) == 0) s.capsLock = !s.capsLock;
     s.keyDown[m.wParam & 0xFF] = true;
+  }
   else if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP)
     s.keyDown[m.wParam & 0xFF] = false;
 }
@@ -128,10 +132,17 @@ void ResetWindowSystem() {
     s.classes.clear();
     s.queue.clear();
     std::fill(std::begin(s.keyDown), std::end(s.keyDown), false);
+    s.capsLock = false;
     s.cursorCount = 0;
     s.cursor = nullptr;
   }
   WindowInput().Reset();
+}
+
+void SetCapsLockToggle(bool on) {
+  auto& s = Sys();
+  std::lock_guard lock(s.mutex);
+  s.capsLock = on;
 }
 
 }  // namespace detail
@@ -290,7 +301,8 @@ BOOL TranslateMessage(const MSG* msg) {
   if (!msg || msg->message != WM_KEYDOWN) return 0;
   auto& s = Sys();
   std::lock_guard lock(s.mutex);
-  const int ch = detail::CharFromKey(static_cast<int>(msg->wParam), s.keyDown[VK_SHIFT], s.keyDown[VK_CONTROL]);
+  const int ch = detail::CharFromKey(static_cast<int>(msg->wParam), s.keyDown[VK_SHIFT], s.keyDown[VK_CONTROL],
+                                    s.capsLock);
   if (ch == 0) return 0;
   MSG m = *msg;
   m.message = WM_CHAR;

@@ -65,9 +65,12 @@ struct KeyCode {
 KeyCode KeyFromPosition(int usage);
 // The key a virtual-key code stands for (scripted input names keys by code); scan 0 when it has no position.
 KeyCode KeyFromVirtualKey(int vk);
-// The character TranslateMessage makes of a key: printable ASCII with Shift on the US layout, or 8, 9, 13, 27;
-// 0 for none.
-int CharFromKey(int vk, bool shift, bool control);
+// The character TranslateMessage makes of a key: printable ASCII with Shift (and, for letters, Caps Lock) on the US
+// layout, or 8, 9, 13, 27; 0 for none.
+int CharFromKey(int vk, bool shift, bool control, bool capsLock);
+// The Caps Lock toggle as the system has it now (the sdl backend tells it when the window gains the focus, since
+// it may have changed while another window had the keyboard); each Caps Lock press taken from the queue flips it.
+void SetCapsLockToggle(bool on);
 
 // Turns key, mouse and window events into the window's messages, with the state Win32 input carries: which keys
 // are down (for auto-repeat and the Alt context), the mouse buttons, the last mouse position.

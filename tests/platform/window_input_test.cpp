@@ -95,6 +95,13 @@ TEST_F(WindowInput, TranslateMakesPrintableAndControlCharacters) {
       {"keys without a character", {Down(VK_LEFT), Down(VK_F1), Down(VK_INSERT), Down(VK_DELETE)}, {}},
       {"control with a letter", {Down(VK_CONTROL), Down('C')}, {}},
       {"alt with a letter", {Down(VK_MENU), Down('X')}, {}},
+      {"caps lock turns letters only", {Down(VK_CAPITAL), Up(VK_CAPITAL), Down('A'), Down('1'), Down(VK_OEM_4)},
+       {'A', '1', '['}},
+      {"shift under caps lock", {Down(VK_CAPITAL), Up(VK_CAPITAL), Down(VK_SHIFT), Down('A'), Down('2')}, {'a', '@'}},
+      {"caps lock pressed twice", {Down(VK_CAPITAL), Up(VK_CAPITAL), Down(VK_CAPITAL), Up(VK_CAPITAL), Down('A')},
+       {'a'}},
+      {"held caps lock flips once", {Down(VK_CAPITAL), Down(VK_CAPITAL), Down(VK_CAPITAL), Up(VK_CAPITAL), Down('B')},
+       {'B'}},
   };
   for (const Case& c : cases) {
     SetUp();
