@@ -168,6 +168,7 @@ class SdlBackend final : public detail::BackendDriver {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             detail::SetCapsLockToggle((SDL_GetModState() & KMOD_CAPS) != 0);
+            in.SetNumLock((SDL_GetModState() & KMOD_NUM) != 0);
             in.Activate(true, false);
             break;
           // Lost with the window minimised still reads minimised, whichever of the two events comes first.

@@ -140,6 +140,25 @@ char Plain(int vk) {
   }
 }
 
+// With Num Lock off the keypad's digits and point are the navigation keys printed under them (not extended, so
+// they keep their own scan codes).
+int NavigationKeyOf(int vk) {
+  switch (vk) {
+    case VK_NUMPAD0: return VK_INSERT;
+    case VK_NUMPAD1: return VK_END;
+    case VK_NUMPAD2: return VK_DOWN;
+    case VK_NUMPAD3: return VK_NEXT;
+    case VK_NUMPAD4: return VK_LEFT;
+    case VK_NUMPAD5: return VK_CLEAR;
+    case VK_NUMPAD6: return VK_RIGHT;
+    case VK_NUMPAD7: return VK_HOME;
+    case VK_NUMPAD8: return VK_UP;
+    case VK_NUMPAD9: return VK_PRIOR;
+    case VK_DECIMAL: return VK_DELETE;
+    default: return vk;
+  }
+}
+
 }  // namespace
 
 KeyCode KeyFromPosition(int usage) {
@@ -209,10 +228,14 @@ void InputTranslator::Reset() {
   std::fill(std::begin(down_), std::end(down_), false);
   left_ = right_ = false;
   mouseX_ = mouseY_ = 0;
+  numLock_ = true;
 }
 
-void InputTranslator::Key(const KeyCode& key, bool down, bool autoRepeat) {
-  if (key.vk <= 0 || key.vk > 255) return;
+void InputTranslator::Key(const KeyCode& pressed, bool down, bool autoRepeat) {
+  if (pressed.vk <= 0 || pressed.vk > 255) return;
+  KeyCode key = pressed;
+  if (!numLock_) key.vk = NavigationKeyOf(key.vk);
+  if (key.vk == VK_NUMLOCK && down && !autoRepeat && !down_[VK_NUMLOCK]) numLock_ = !numLock_;
   const bool wasDown = down_[key.vk];
   down_[key.vk] = down;
   const bool alt = down_[VK_MENU];

@@ -79,7 +79,10 @@ class InputTranslator {
   using Sink = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
   explicit InputTranslator(Sink sink);
 
+  // A keypad key arrives as its digit; with Num Lock off it becomes the navigation key under the digit.
   void Key(const KeyCode& key, bool down, bool autoRepeat);
+  // The Num Lock toggle as the system has it (on after Reset); each Num Lock press flips it.
+  void SetNumLock(bool on) { numLock_ = on; }
   // Mouse in 800 x 600 picture coordinates, clamped here.
   void MouseMove(int x, int y);
   void MouseButton(bool left, bool down, int x, int y);
@@ -97,6 +100,7 @@ class InputTranslator {
   bool down_[256] = {};
   bool left_ = false, right_ = false;
   int mouseX_ = 0, mouseY_ = 0;
+  bool numLock_ = true;
 };
 
 // The window side's translator: its messages go to the live window (dropped while there is none).

@@ -110,6 +110,27 @@ TEST_F(WindowInput, TranslateMakesPrintableAndControlCharacters) {
   }
 }
 
+TEST_F(WindowInput, NumLockOffMakesTheKeypadNavigationKeys) {
+  const auto msgs = Run({Down(VK_NUMLOCK), Up(VK_NUMLOCK), Down(VK_NUMPAD8), Up(VK_NUMPAD8), Down(VK_NUMPAD0),
+                         Down(VK_DECIMAL), Down(VK_NUMPAD9), Down(VK_NUMLOCK), Up(VK_NUMLOCK), Down(VK_NUMPAD8)});
+  std::vector<WPARAM> downs;
+  for (const MSG& m : msgs) {
+    if (m.message != WM_KEYDOWN && m.message != WM_KEYUP) continue;
+    if (m.message == WM_KEYDOWN) downs.push_back(m.wParam);
+    // The keypad keeps its own, not extended, scan codes.
+    if (m.wParam == VK_UP) {
+      EXPECT_EQ((m.lParam >> 16) & 0xFF, 0x48);
+      EXPECT_EQ(m.lParam & (LPARAM{1} << 24), 0);
+    }
+  }
+  const std::vector<WPARAM> want = {VK_NUMLOCK, VK_UP,     VK_INSERT, VK_DELETE,
+                                    VK_PRIOR,   VK_NUMLOCK, VK_NUMPAD8};
+  EXPECT_EQ(downs, want);
+  EXPECT_EQ(Chars(msgs), std::vector<int>{'8'}) << "navigation keys type nothing";
+  EXPECT_EQ(msgs[3].message, WM_KEYUP);
+  EXPECT_EQ(msgs[3].wParam, static_cast<WPARAM>(VK_UP)) << "the release matches its press";
+}
+
 TEST_F(WindowInput, CharacterFollowsItsKeyBeforeLaterInput) {
   const auto msgs = Run({Down('Q'), Up('Q'), Down(VK_BACK)});
   std::vector<UINT> order;

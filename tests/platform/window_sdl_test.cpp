@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -131,6 +132,45 @@ TEST_F(SdlBackend, SdlEventsBecomeWindowMessages) {
   EXPECT_EQ(got[6].message, WM_ACTIVATE);
   EXPECT_EQ(HIWORD(got[6].wParam), 1) << "still minimised";
   EXPECT_EQ(got[7].message, WM_CLOSE);
+}
+
+// Num Lock and Caps Lock may change while another window has the keyboard, so the system's toggles are read again
+// when the focus comes back.
+TEST_F(SdlBackend, GainingTheFocusReadsTheLockKeys) {
+  HWND hwnd = Start("dummy");
+  ASSERT_NE(hwnd, nullptr);
+  ShowWindow(hwnd, SW_SHOW);
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+  auto focusAndKeys = [&](SDL_Keymod mod) {
+    SDL_SetModState(mod);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    push(e);
+    for (const SDL_Scancode code : {SDL_SCANCODE_KP_8, SDL_SCANCODE_Q}) {
+      e = {};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.scancode = code;
+      push(e);
+      e.type = SDL_KEYUP;
+      push(e);
+    }
+    std::vector<WPARAM> keys, chars;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_KEYDOWN) keys.push_back(m.wParam);
+      if (m.message == WM_CHAR) chars.push_back(m.wParam);
+      TranslateMessage(&m);
+    }
+    return std::make_pair(keys, chars);
+  };
+  const auto locked = focusAndKeys(static_cast<SDL_Keymod>(KMOD_NUM | KMOD_CAPS));
+  EXPECT_EQ(locked.first, (std::vector<WPARAM>{VK_NUMPAD8, 'Q'}));
+  EXPECT_EQ(locked.second, (std::vector<WPARAM>{'8', 'Q'}));
+  const auto unlocked = focusAndKeys(KMOD_NONE);
+  EXPECT_EQ(unlocked.first, (std::vector<WPARAM>{VK_UP, 'Q'}));
+  EXPECT_EQ(unlocked.second, (std::vector<WPARAM>{'q'}));
+  SDL_SetModState(KMOD_NONE);
 }
 
 }  // namespace
