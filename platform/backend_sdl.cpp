@@ -21,7 +21,6 @@ class SdlBackend final : public detail::BackendDriver {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     videoOk_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     windowFailed_ = false;
-    minimized_ = false;
     if (!videoOk_) {
       std::fprintf(stderr, "no display: %s\n", SDL_GetError());
       return true;
@@ -171,16 +170,12 @@ class SdlBackend final : public detail::BackendDriver {
             in.SetNumLock((SDL_GetModState() & KMOD_NUM) != 0);
             in.Activate(true, false);
             break;
-          // Lost with the window minimised still reads minimised, whichever of the two events comes first.
-          case SDL_WINDOWEVENT_FOCUS_LOST: in.Activate(false, minimized_); break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-            minimized_ = true;
-            in.Activate(false, true);
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-            minimized_ = false;
-            in.Activate(true, false);
-            break;
+          // The window stands for an exclusive full-screen display, which is minimised whenever it loses the
+          // focus; SDL leaves a full-screen window standing, so the loss reads as minimised all the same and the
+          // game stops until the focus comes back.
+          case SDL_WINDOWEVENT_FOCUS_LOST: in.Activate(false, true); break;
+          case SDL_WINDOWEVENT_MINIMIZED: in.Activate(false, true); break;
+          case SDL_WINDOWEVENT_RESTORED: in.Activate(true, false); break;
           case SDL_WINDOWEVENT_EXPOSED: Draw(); break;
           case SDL_WINDOWEVENT_CLOSE: in.Close(); break;
           default: break;
@@ -193,7 +188,6 @@ class SdlBackend final : public detail::BackendDriver {
 
   bool videoOk_ = false;
   bool windowFailed_ = false;
-  bool minimized_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -173,4 +173,25 @@ TEST_F(SdlBackend, GainingTheFocusReadsTheLockKeys) {
   SDL_SetModState(KMOD_NONE);
 }
 
+TEST_F(SdlBackend, LosingTheFocusReadsAsMinimisedUntilItComesBack) {
+  HWND hwnd = Start("dummy");
+  ASSERT_NE(hwnd, nullptr);
+  ShowWindow(hwnd, SW_SHOW);
+  for (const auto event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<Uint8>(event);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  std::vector<MSG> got;
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+    if (m.message == WM_ACTIVATE) got.push_back(m);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(LOWORD(got[0].wParam), WA_INACTIVE);
+  EXPECT_NE(HIWORD(got[0].wParam), 0) << "focus lost without SDL minimising the window";
+  EXPECT_EQ(LOWORD(got[1].wParam), WA_ACTIVE);
+  EXPECT_EQ(HIWORD(got[1].wParam), 0);
+}
+
 }  // namespace
