@@ -212,7 +212,8 @@ constexpr UINT PM_REMOVE = 0x0001;
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
 // Waits for a message and removes it; 0 for WM_QUIT.
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
-// Queues WM_CHAR right after a WM_KEYDOWN that types a character (printable ASCII with Shift, 8, 9, 13, 27).
+// Queues WM_CHAR right after a WM_KEYDOWN that types a character (printable ASCII with Shift, and Caps Lock for
+// letters; 8, 9, 13, 27).
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 // Returns when a message is queued (headless: after running the clock on to the next scripted input).
